@@ -925,10 +925,10 @@ private slots:
         QFETCH(QString, help);
         root().setUnreadAlertCount(unread);
         QCOMPARE(root().sidebar().showsAlertsDot(), dot);
-        QCOMPARE(root().sidebar().row(SidebarItem::alerts)->toolTip(1), help);
+        QCOMPARE(root().sidebar().markToolTip(SidebarItem::alerts), help);
         if (dot) {
             // On the selected row the dot takes the selection's text colour, not the selection's own.
-            const QIcon icon = root().sidebar().row(SidebarItem::alerts)->icon(1);
+            const QIcon icon = root().sidebar().markIcon(SidebarItem::alerts);
             const QColor centre = icon.pixmap(QSize(16, 16), QIcon::Selected).toImage().pixelColor(8, 8);
             QCOMPARE(centre, root().sidebar().palette().color(QPalette::HighlightedText));
         }
@@ -1050,7 +1050,7 @@ private slots:
         background->save();
         QTRY_COMPARE(root().badgeCount(SidebarItem::watchlist), 1);
         QTRY_VERIFY(root().sidebar().showsAlertsDot());
-        QCOMPARE(root().sidebar().row(SidebarItem::alerts)->toolTip(1), QString("1 new alert"));
+        QCOMPARE(root().sidebar().markToolTip(SidebarItem::alerts), QString("1 new alert"));
         QCOMPARE(m_app.state->sidebarSelection(), SidebarItem::alerts);
         QVERIFY(!m_services->notifier().pendingTrackId());
     }
@@ -1376,7 +1376,7 @@ private slots:
     {
         root().setUnreadAlertCount(1);
         const auto dotColour = [this](QIcon::Mode mode) {
-            const QIcon icon = root().sidebar().row(SidebarItem::alerts)->icon(1);
+            const QIcon icon = root().sidebar().markIcon(SidebarItem::alerts);
             return icon.pixmap(QSize(16, 16), mode).toImage().pixelColor(8, 8);
         };
         const QColor before = root().sidebar().palette().color(QPalette::Highlight);
@@ -1422,7 +1422,7 @@ private slots:
         } else {
             root().setUnreadAlertCount(1);
         }
-        const QIcon icon = sidebar.row(SidebarItem::alerts)->icon(1);
+        const QIcon icon = sidebar.markIcon(SidebarItem::alerts);
         const QImage selected = icon.pixmap(QSize(16, 16), QIcon::Selected).toImage();
         const double contrast =
             test::strongestContrast(selected, selected.rect(), sidebar.palette().color(QPalette::Highlight));

@@ -133,6 +133,39 @@ TEST_F(CLIVersionsCommandTest, TwentyFiveReleasesOrMoreAreCapped)
     }
 }
 
+// The catalog gives a release day without a time: it is that day wherever the user is; a release
+// given with its time is the local day of that moment.
+TEST_F(CLIVersionsCommandTest, AReleaseDayIsThatDayInEveryZone)
+{
+    struct Row
+    {
+        const char* zone;
+        const char* momentDay;
+    };
+
+    const Row rows[] = {
+        {"America/St_Johns", "Nov 19, 2026"},
+        {"UTC", "Nov 20, 2026"},
+        {"Pacific/Kiritimati", "Nov 20, 2026"},
+    };
+    const std::string releases = R"({"data":[{"id":"555","attributes":{"platformAttributes":{"ios":{
+        "versionHistory":[{"versionDisplay":"3.2","releaseDate":"2026-12-01"},
+                          {"versionDisplay":"3.1","releaseDate":"2026-11-20T02:00:00Z"}]}}}}]})";
+    store.answer("/lookup", cliFixture("lookup-pad.json"));
+    store.answer(detailPath, FakeReply::json(releases));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.zone);
+        const test::LocaleGuard zone("en_US.UTF-8", row.zone);
+        auto run = runCLI({"versions", "555"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.out.find("\n3.2  Dec 1, 2026\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(std::string("\n3.1  ") + row.momentDay + "\n"), std::string::npos) << run.out;
+        run = runCLI({"versions", "555", "--json"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(nlohmann::json::parse(run.out)["versions"][0]["releaseDate"], "2026-12-01T00:00:00Z");
+    }
+}
+
 // A release dated after now, by a clock behind the store's, was released now.
 TEST_F(CLIVersionsCommandTest, AReleaseAfterNowWasReleasedNow)
 {

@@ -44,6 +44,7 @@
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/RootView.h"
+#include "views/shell/SidebarList.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -88,6 +89,7 @@ enum class Heard
     ownedMark,
     ratingFailure,
     compareBadge,
+    sidebarCells,
     dealsMagnifier,
     historyMagnifier,
     myAppsMagnifier,
@@ -625,7 +627,22 @@ class AccessibilityTreeTest : public QObject
                 entries.push_back({test::appRecord(id, "App " + std::to_string(id), 0.99), Platform::iphone, "us"});
             }
             appState().setCompareSelection(entries);
-            return named(&mainWindow(), u"3 apps in Compare"_s, u"3"_s);
+            return named(&mainWindow(), u"Compare, 3 apps in Compare"_s, u"3"_s);
+        }
+        case Heard::sidebarCells: {
+            // Rows with a count and rows without, a section with a title and one without.
+            appState().setCompareSelection({{test::appRecord(101, "App 101", 0.99), Platform::iphone, "us"}});
+            SidebarList& sidebar = mainWindow().rootView().sidebar();
+            if (!QTest::qWaitFor([&sidebar] { return !sidebar.badgeText(SidebarItem::compare).isEmpty(); })) {
+                return u"Compare shows no count"_s;
+            }
+            QStringList names;
+            int empty = 0;
+            for (const Part& part : partsOf(&sidebar)) {
+                empty += part.name.trimmed().isEmpty() ? 1 : 0;
+                names << part.name;
+            }
+            return empty == 0 ? QString() : u"%1 empty parts are read; heard: %2"_s.arg(empty).arg(names.join(u" | "));
         }
         case Heard::dealsMagnifier:
             return fieldSymbols(showDestination(SidebarItem::deals), u"dealsSearch"_s);
@@ -813,6 +830,7 @@ private slots:
         QTest::newRow("app page: In My Apps is text, not a button") << Heard::ownedMark;
         QTest::newRow("app page: the stars read their failure") << Heard::ratingFailure;
         QTest::newRow("sidebar: the Compare count reads as a sentence") << Heard::compareBadge;
+        QTest::newRow("sidebar: no cell reads empty") << Heard::sidebarCells;
         QTest::newRow("Deals: the field's magnifier is left out") << Heard::dealsMagnifier;
         QTest::newRow("History: the field's magnifier is left out") << Heard::historyMagnifier;
         QTest::newRow("My Apps: the field's magnifier is left out") << Heard::myAppsMagnifier;

@@ -451,7 +451,7 @@ OpenPlace openPlace(LibraryPlace place, PageHarness& harness)
                 place == LibraryPlace::sidebarWatchlistBadge
                     ? u"badge "_s + (sidebar.badgeText(item).isEmpty() ? u"0"_s : sidebar.badgeText(item))
                     : (sidebar.showsAlertsDot() ? u"unread dot"_s : u"no dot"_s);
-            return QStringList{mark, sidebar.row(item)->toolTip(1)};
+            return QStringList{mark, sidebar.markToolTip(item)};
         };
         // Choosing a page of the sidebar enters it.
         open.tryAgain = [view = root.get()] {

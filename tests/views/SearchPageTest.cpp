@@ -341,6 +341,29 @@ private slots:
         QVERIFY2(lastUsed.contains(QStringLiteral("yesterday")), qPrintable(lastUsed.join(u'|')));
     }
 
+    // A search saved while the clock ran ahead reads as saved now, never after one saved after it.
+    void aSearchSavedWhileTheClockRanAheadStaysBelowOneSavedAfterIt()
+    {
+        SavedSearch ahead("Saved ahead", "maps", Platform::iphone, "us", SortOrder::relevance, {});
+        ahead.createdAt = Date::now().addingSeconds(100 * 86400.0);
+        rig->store.mainContext().insert(ahead);
+        rig->store.mainContext().save();
+        SavedSearch after("Saved after", "notes", Platform::iphone, "us", SortOrder::relevance, {});
+        after.createdAt = Date::now().addingSeconds(-3600);
+        rig->store.mainContext().insert(after);
+        rig->store.mainContext().save();
+        auto saved = destinationPage<SavedSearchesPage>(SidebarItem::savedSearches);
+        QVERIFY(saved != nullptr);
+        QTRY_COMPARE(saved->model().savedCount(), 2);
+        QStringList names;
+        for (int row = 0; row < saved->model().rowCount(); ++row) {
+            if (const SavedSearch* search = saved->model().savedSearch(row)) {
+                names << QString::fromStdString(search->name);
+            }
+        }
+        QCOMPARE(names, (QStringList{"Saved after", "Saved ahead"}));
+    }
+
     void suggestionsHideAndComeBack()
     {
         SavedSearchesPage saved(*context);

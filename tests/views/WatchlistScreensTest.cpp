@@ -205,6 +205,23 @@ private slots:
         QTRY_VERIFY(page.isShowingEmptyState());
     }
 
+    // An app added while the clock ran ahead reads as added now, never after one added after it.
+    void anAppAddedWhileTheClockRanAheadStaysBelowOneAddedAfterIt()
+    {
+        WatchedApp ahead(storeApp(1, "Added ahead", 0.99), Platform::iphone, "us");
+        ahead.addedAt = Date::now().addingSeconds(100 * 86400.0);
+        mainContext().insert(ahead);
+        mainContext().save();
+        WatchedApp after(storeApp(2, "Added after", 0.99), Platform::iphone, "us");
+        after.addedAt = Date::now().addingSeconds(-3600);
+        mainContext().insert(after);
+        mainContext().save();
+
+        WatchlistPage page(*m_harness->context);
+        page.show();
+        QTRY_COMPARE(shownIds(page.model()), (QStringList{"all:Added after", "all:Added ahead"}));
+    }
+
     void aPriceDropFromTheMonitorShowsOnTheWatchlistTheAlertsAndTheTray()
     {
         // Nine apps fall, one rises; the store answers with today's prices.

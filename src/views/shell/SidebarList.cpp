@@ -8,12 +8,16 @@
 #include "components/TintedSymbol.h"
 #include "components/ToolTipText.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+#include <algorithm>
 
 namespace korvane {
 
@@ -24,8 +28,14 @@ constexpr int kDotSize = 8;
 // The selection shows between a selected row's edge and its keyboard ring.
 constexpr double kSelectedRingInset = 2;
 
-/// Rows with room above and below their text.
-class PaddedRows : public QStyledItemDelegate
+// A row's mark (its count, the alerts dot or a warning) is drawn at the row's end inside the row's own
+// cell: the list has one column, so that a screen reader meets one cell per row, never an empty one.
+constexpr int kMarkTextRole = Qt::UserRole + 2;
+constexpr int kMarkIconRole = Qt::UserRole + 3;
+constexpr int kMarkToolTipRole = Qt::UserRole + 4;
+
+/// Rows with room above and below their text, and their marks at their ends.
+class SidebarRows : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -33,6 +43,64 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 2 * SidebarList::kRowPadding);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QStyleOptionViewItem mark = markOption(option, index);
+        if (mark.rect.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem title(option);
+        title.rect.setRight(mark.rect.left() - 1);
+        title.viewItemPosition = QStyleOptionViewItem::Beginning;
+        QStyledItemDelegate::paint(painter, title, index);
+        styleOf(option)->drawControl(QStyle::CE_ItemViewItem, &mark, painter, option.widget);
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        const QString tip = index.data(kMarkToolTipRole).toString();
+        const QRect mark = markOption(option, index).rect;
+        if (event->type() == QEvent::ToolTip && !tip.isEmpty() && mark.contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), tip, view->viewport(), mark);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+private:
+    static QStyle* styleOf(const QStyleOptionViewItem& option)
+    {
+        return option.widget != nullptr ? option.widget->style() : QApplication::style();
+    }
+
+    /// The mark as a cell of its own at the row's end, as wide as it needs; an empty rect without one.
+    QStyleOptionViewItem markOption(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem mark(option);
+        initStyleOption(&mark, index);
+        mark.text = index.data(kMarkTextRole).toString();
+        mark.icon = qvariant_cast<QIcon>(index.data(kMarkIconRole));
+        mark.features = QStyleOptionViewItem::None;
+        if (!mark.text.isEmpty()) {
+            mark.features |= QStyleOptionViewItem::HasDisplay;
+        }
+        if (!mark.icon.isNull()) {
+            mark.features |= QStyleOptionViewItem::HasDecoration;
+        }
+        if (mark.features == QStyleOptionViewItem::None) {
+            mark.rect = QRect();
+            return mark;
+        }
+        mark.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        mark.viewItemPosition = QStyleOptionViewItem::End;
+        const int width =
+            styleOf(option)->sizeFromContents(QStyle::CT_ItemViewItem, &mark, QSize(), option.widget).width();
+        mark.rect.setLeft(std::max(option.rect.left(), option.rect.right() + 1 - width));
+        return mark;
     }
 };
 
@@ -73,21 +141,17 @@ SidebarList::SidebarList(const Destinations& destinations, QWidget* parent)
 {
     setObjectName(QStringLiteral("sidebar"));
     setAccessibleName(tr("Sidebar"));
-    setColumnCount(2);
+    setColumnCount(1);
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setIndentation(10);
     setUniformRowHeights(true);
-    setItemDelegate(new PaddedRows(this));
+    setItemDelegate(new SidebarRows(this));
     setIconSize(QSize(16, 16));
     setSelectionMode(QAbstractItemView::SingleSelection);
-    // The badge column is part of the row: selection and focus mark the row as one.
-    setAllColumnsShowFocus(true);
     setFrameShape(QFrame::NoFrame);
     setMinimumWidth(kMinimumWidth);
-    header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
 
     addSections(destinations);
     showSelection(destinations.rows().front().item);
@@ -122,6 +186,11 @@ void SidebarList::addSections(const Destinations& destinations)
     }
     for (const auto& [section, header] : m_sections) {
         header->setExpanded(true);
+        // A section without a title is set apart by a blank line, which a screen reader hears as the
+        // section's row, never as an empty line.
+        if (header->text(0).isEmpty() && header->childCount() > 0) {
+            header->setData(0, Qt::AccessibleTextRole, header->child(0)->text(0));
+        }
     }
 }
 
@@ -130,7 +199,6 @@ QTreeWidgetItem* SidebarList::makeRow(const Destination& destination)
     auto* row = new QTreeWidgetItem(QStringList{destination.title});
     row->setIcon(0, iconForSymbol(destination.symbol));
     row->setData(0, kItemRole, static_cast<int>(destination.item));
-    row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     m_rows[destination.item] = row;
     return row;
 }
@@ -180,7 +248,17 @@ void SidebarList::setBadge(SidebarItem item, int count)
 
 QString SidebarList::badgeText(SidebarItem item) const
 {
-    return m_rows.at(item)->text(1);
+    return m_rows.at(item)->data(0, kMarkTextRole).toString();
+}
+
+QIcon SidebarList::markIcon(SidebarItem item) const
+{
+    return qvariant_cast<QIcon>(m_rows.at(item)->data(0, kMarkIconRole));
+}
+
+QString SidebarList::markToolTip(SidebarItem item) const
+{
+    return m_rows.at(item)->data(0, kMarkToolTipRole).toString();
 }
 
 void SidebarList::setUnreadAlerts(int count)
@@ -229,11 +307,12 @@ void SidebarList::showMarks(SidebarItem item)
         help = unreadAlertsHelp(m_unreadAlerts);
     }
     const bool counted = failure.isEmpty() && count > 0;
-    row->setText(1, counted ? QString::number(count) : QString());
-    row->setIcon(1, mark);
-    row->setToolTip(1, toolTipText(help));
-    // A screen reader hears the number as what it counts.
-    row->setData(1, Qt::AccessibleTextRole, counted && help.isEmpty() ? badgeHelp(item, count) : help);
+    row->setData(0, kMarkTextRole, counted ? QString::number(count) : QString());
+    row->setData(0, kMarkIconRole, mark);
+    row->setData(0, kMarkToolTipRole, toolTipText(help));
+    // A screen reader hears the row's title with what its mark tells, the number as what it counts.
+    const QString told = counted && help.isEmpty() ? badgeHelp(item, count) : help;
+    row->setData(0, Qt::AccessibleTextRole, told.isEmpty() ? row->text(0) : tr("%1, %2").arg(row->text(0), told));
 }
 
 QString SidebarList::badgeHelp(SidebarItem item, int count)

@@ -3,6 +3,7 @@
 #include "app/SidebarItem.h"
 #include "views/shell/Destinations.h"
 
+#include <QIcon>
 #include <QString>
 #include <QTreeWidget>
 #include <map>
@@ -33,6 +34,10 @@ public:
     /// A count of 0 shows no badge.
     void setBadge(SidebarItem item, int count);
     QString badgeText(SidebarItem item) const;
+    /// The row's dot or warning, drawn at its end; null while it shows none.
+    QIcon markIcon(SidebarItem item) const;
+    /// The help of the row's dot or warning, shown over the mark.
+    QString markToolTip(SidebarItem item) const;
 
     /// The rows of a section, in table order.
     std::vector<SidebarItem> itemsIn(SidebarSection section) const;
@@ -72,7 +77,7 @@ signals:
 
 private:
     void addSections(const Destinations& destinations);
-    /// Draws the row's second column: its warning, else its badge or dot.
+    /// Shows the row's mark: its warning, else its badge or dot.
     void showMarks(SidebarItem item);
     QTreeWidgetItem* makeRow(const Destination& destination);
     static std::optional<SidebarItem> itemOf(const QTreeWidgetItem* row);
