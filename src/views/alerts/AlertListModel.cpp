@@ -19,7 +19,7 @@ QVariant AlertListModel::recordData(const AlertRow& row, int, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return row.isHeader ? row.title : QString::fromStdString(row.record.title());
+        return row.isHeader ? row.title : row.recordTitle();
     case IsHeaderRole:
         return row.isHeader;
     case IsReadRole:
