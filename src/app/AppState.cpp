@@ -144,9 +144,13 @@ void AppState::setPendingApp(std::optional<ITunesApp> app, std::optional<std::st
     }
 }
 
-void AppState::setCurrentApp(std::optional<ITunesApp> app)
+void AppState::setCurrentApp(std::optional<ITunesApp> app, std::optional<std::string> country,
+                             std::optional<Platform> platform)
 {
-    if (assign(m_currentApp, std::move(app))) {
+    bool changed = assign(m_currentAppCountry, app ? std::move(country) : std::nullopt);
+    changed = assign(m_currentAppPlatform, app ? platform : std::nullopt) || changed;
+    changed = assign(m_currentApp, std::move(app)) || changed;
+    if (changed) {
         emit currentAppChanged();
     }
 }

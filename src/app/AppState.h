@@ -79,7 +79,16 @@ public:
 
     const std::optional<ITunesApp>& currentApp() const { return m_currentApp; }
 
-    void setCurrentApp(std::optional<ITunesApp> app);
+    /// The app shown, with the storefront and platform its page shows it in when the page has its own
+    /// rather than the window's.
+    void setCurrentApp(std::optional<ITunesApp> app, std::optional<std::string> country = std::nullopt,
+                       std::optional<Platform> platform = std::nullopt);
+
+    /// The storefront the current app is shown in, when its page has one of its own.
+    const std::optional<std::string>& currentAppCountry() const { return m_currentAppCountry; }
+
+    /// The platform the current app is shown for, when its page has one of its own.
+    const std::optional<Platform>& currentAppPlatform() const { return m_currentAppPlatform; }
 
     int historyRevision() const { return m_historyRevision; }
 
@@ -130,6 +139,8 @@ private:
     std::optional<std::string> m_pendingAppCountry;
     std::optional<Platform> m_pendingAppPlatform;
     std::optional<ITunesApp> m_currentApp;
+    std::optional<std::string> m_currentAppCountry;
+    std::optional<Platform> m_currentAppPlatform;
     int m_historyRevision = 0;
     bool m_showAbout = false;
 };

@@ -35,7 +35,9 @@ void open(const AppRef& ref, Placement placement)
 
 AppRef commandRef(const ITunesApp& app, const AppState& appState)
 {
-    return AppRef{app.trackId, appState.country(), RecordRules::platformOf(app, appState.platform()), app.trackName};
+    // A page of its own storefront or platform opens the app as it shows it, not as the window would.
+    const Platform platform = appState.currentAppPlatform().value_or(RecordRules::platformOf(app, appState.platform()));
+    return AppRef{app.trackId, appState.currentAppCountry().value_or(appState.country()), platform, app.trackName};
 }
 
 QKeySequence newWindowShortcut()

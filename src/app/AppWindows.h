@@ -31,8 +31,9 @@ bool canOpen();
 /// Opens the reference through the opener; nothing without one.
 void open(const AppRef& ref, Placement placement);
 
-/// The reference the Open in New Window and Open in New Tab commands open for the app shown: a Mac
-/// app as a Mac app, any other on the platform chosen in the main window, in its storefront.
+/// The reference the Open in New Window and Open in New Tab commands open for the app shown: in the
+/// storefront and for the platform its page shows it in; where the page follows the window, a Mac app
+/// as a Mac app and any other on the platform chosen in the main window.
 AppRef commandRef(const ITunesApp& app, const AppState& appState);
 
 /// Ctrl+Alt+O and Ctrl+Alt+T, from the table of the shortcuts desktops may take (DesktopShortcuts).

@@ -29,24 +29,26 @@ std::optional<Url> AlertRecord::artworkURL() const
     return RecordRules::parsedURL(artworkUrl);
 }
 
-std::string AlertRecord::title() const
+std::string AlertRecord::title(bool namingStorefront) const
 {
     using Kind = PriceAlertEvent::Kind;
+    const std::string name =
+        namingStorefront ? appName + " (" + RecordRules::storefrontOf(country).name + ")" : appName;
     switch (kind()) {
     case Kind::priceDrop:
-        return appName + " dropped in price";
+        return name + " dropped in price";
     case Kind::wentFree:
-        return appName + " became free";
+        return name + " became free";
     case Kind::targetReached:
-        return appName + " hit your target price";
+        return name + " hit your target price";
     case Kind::newVersion:
-        return appName + " was updated";
+        return name + " was updated";
     case Kind::purchaseDrop:
-        return purchaseName.value_or("An in-app purchase") + " is cheaper in " + appName;
+        return purchaseName.value_or("An in-app purchase") + " is cheaper in " + name;
     case Kind::purchaseRise:
-        return purchaseName.value_or("An in-app purchase") + " costs more in " + appName;
+        return purchaseName.value_or("An in-app purchase") + " costs more in " + name;
     }
-    return appName;
+    return name;
 }
 
 std::string AlertRecord::detailText() const

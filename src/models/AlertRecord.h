@@ -40,8 +40,9 @@ struct AlertRecord
     Platform platform() const { return platformFromStoredRaw(platformRaw); }
 
     std::optional<Url> artworkURL() const;
-    /// The row's title in the alert history.
-    std::string title() const;
+    /// The row's title in the alert history; with `namingStorefront`, the app's name carries its
+    /// storefront ("Things 3 (France)"), for a row that would otherwise read as another's.
+    std::string title(bool namingStorefront = false) const;
     /// The row's detail line in the alert history.
     std::string detailText() const;
 

@@ -1,6 +1,28 @@
 #include "models/RecordRules.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace korvane::RecordRules {
+
+namespace {
+
+/// Whether the record's device families ("iphone", "ipad") or supported devices ("iPhone12-iPhone12")
+/// name the family.
+bool namesDevice(const ITunesApp& app, std::string_view family)
+{
+    const auto startsWith = [family](const std::string& name) {
+        return name.size() >= family.size() &&
+               std::equal(family.begin(), family.end(), name.begin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    const auto names = [&startsWith](const std::optional<std::vector<std::string>>& list) {
+        return list && std::any_of(list->begin(), list->end(), startsWith);
+    };
+    return names(app.deviceFamilies) || names(app.supportedDevices);
+}
+
+} // namespace
 
 std::optional<std::string> sellerOf(const ITunesApp& app)
 {
@@ -41,8 +63,18 @@ Platform platformOf(const ITunesApp& app, Platform asked)
     if (*app.kind == "mac-software") {
         return Platform::mac;
     }
-    // "software" is sold for iPhone and iPad alike: an iPad list keeps its platform, a Mac list does not.
-    return asked == Platform::mac ? Platform::iphone : asked;
+    // "software" is sold for iPhone, iPad or both: a record that names its devices is acted on for one it
+    // is sold for; otherwise an iPad list keeps its platform, a Mac list does not.
+    const Platform ios = asked == Platform::mac ? Platform::iphone : asked;
+    const bool forIphone = namesDevice(app, "iphone");
+    const bool forIpad = namesDevice(app, "ipad");
+    if (ios == Platform::ipad && forIphone && !forIpad) {
+        return Platform::iphone;
+    }
+    if (ios == Platform::iphone && forIpad && !forIphone) {
+        return Platform::ipad;
+    }
+    return ios;
 }
 
 std::string platformTitle(Platform platform)

@@ -74,6 +74,18 @@ TEST_F(CLIWatchlistTest, AnEmptyWatchlistSaysSoAndEndsWithOne)
     EXPECT_EQ(run.out, "{\n  \"count\": 0,\n  \"items\": [],\n  \"total\": 0\n}\n");
 }
 
+// 19.99 - 39.99 is -20.000000000000004 in binary: the change reads in the currency's places.
+TEST_F(CLIWatchlistTest, TheJsonChangeSinceAddedReadsInTheCurrencysPlaces)
+{
+    writeStore([](ModelContext& context) {
+        auto fallen = watched(42, "Things", 39.99, 19.99, 1);
+        context.insert(fallen);
+    });
+    const auto run = test::runCLI({"watchlist", "--json"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(parsed(run)["items"][0]["changeSinceAdded"], -20.0);
+}
+
 TEST_F(CLIWatchlistTest, TextShowsPricesChangesTargetsAndPurchaseChanges)
 {
     writeWatchlist();
@@ -120,7 +132,6 @@ TEST_F(CLIWatchlistTest, JsonListsEveryFieldAndCountsPurchases)
                                      {"unavailable", false},
                                      {"purchasesTracked", 1},
                                      {"purchasesChanged", 1},
-                                     // Rounded to the currency's cents: 2.99 - 4.99 is -2.0000000000000004.
                                      {"changeSinceAdded", -2.0}};
     EXPECT_EQ(first, expected);
     EXPECT_EQ(json["items"][1]["purchasesTracked"], 4);

@@ -1,8 +1,11 @@
 #include "app/AppState.h"
+#include "app/AppWindows.h"
 #include "app/Services.h"
 #include "app/SharedClients.h"
 #include "app/WatchlistActions.h"
+#include "app/WatchlistMonitor.h"
 #include "components/AppResultsView.h"
+#include "components/StoreFailureNote.h"
 #include "models/CachedApp.h"
 #include "models/Environment.h"
 #include "models/WatchedApp.h"
@@ -16,6 +19,9 @@
 #include "support/PriceDataHost.h"
 #include "support/QtTestMain.h"
 #include "support/RowFolders.h"
+#include "views/alerts/AlertListModel.h"
+#include "views/alerts/AlertsPage.h"
+#include "views/compare/ComparePage.h"
 #include "views/deals/DealsModel.h"
 #include "views/deals/DealsPage.h"
 #include "views/detail/AppDetailPage.h"
@@ -23,15 +29,20 @@
 #include "views/developer/DeveloperPage.h"
 #include "views/developer/MoreByDeveloperSection.h"
 #include "views/history/HistoryPage.h"
+#include "views/menus/OpenInWindowCommand.h"
+#include "views/menus/TrayMenu.h"
 #include "views/reports/PrintReportAction.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -43,16 +54,52 @@ namespace {
 
 constexpr std::int64_t kDeveloper = 9;
 
-/// The two apps of the developer: one sold for iPhone, one for Mac.
+/// The apps of the developer: one sold for iPhone, one for Mac, one for iPad alone.
 enum class Sold
 {
     iphone,
     mac,
+    ipadOnly,
 };
 
 std::int64_t trackIdOf(Sold app)
 {
-    return app == Sold::iphone ? 7 : 8;
+    switch (app) {
+    case Sold::iphone:
+        return 7;
+    case Sold::mac:
+        return 8;
+    case Sold::ipadOnly:
+        return 6;
+    }
+    return 0;
+}
+
+std::string nameOf(Sold app)
+{
+    switch (app) {
+    case Sold::iphone:
+        return "Things";
+    case Sold::mac:
+        return "Mac Tool";
+    case Sold::ipadOnly:
+        return "Sketch Pad";
+    }
+    return {};
+}
+
+/// The platform the app is sold for, as stored.
+std::string platformRawOf(Sold app)
+{
+    switch (app) {
+    case Sold::iphone:
+        return "iphone";
+    case Sold::mac:
+        return "mac";
+    case Sold::ipadOnly:
+        return "ipad";
+    }
+    return {};
 }
 
 // The French store answers in euros, the US store in dollars; each record names its own storefront.
@@ -60,10 +107,10 @@ std::string appJson(Sold app, const std::string& country)
 {
     const bool french = country == "fr";
     const std::string id = std::to_string(trackIdOf(app));
-    const std::string name = app == Sold::iphone ? "Things" : "Mac Tool";
-    const std::string kind = app == Sold::iphone ? "software" : "mac-software";
-    return R"({"trackId":)" + id + R"(,"trackName":")" + name + R"(","kind":")" + kind +
-           R"(","artistId":9,"artistName":"Cultured Code","sellerName":"Cultured Code","price":)" +
+    const std::string kind = app == Sold::mac ? "mac-software" : "software";
+    const std::string families = app == Sold::ipadOnly ? R"(,"supportedDevices":["iPadPro-iPadPro"])" : "";
+    return R"({"trackId":)" + id + R"(,"trackName":")" + nameOf(app) + R"(","kind":")" + kind + R"(")" + families +
+           R"(,"artistId":9,"artistName":"Cultured Code","sellerName":"Cultured Code","price":)" +
            (french ? "39.99" : "49.99") + R"(,"currency":")" + (french ? "EUR" : "USD") + R"(","formattedPrice":")" +
            (french ? "39,99 \u20ac" : "$49.99") +
            R"(","description":"To-dos.","version":"3.0","trackViewUrl":"https://apps.example.com/)" + country +
@@ -83,8 +130,11 @@ ITunesApp usRecord(Sold app)
 {
     ITunesApp record;
     record.trackId = trackIdOf(app);
-    record.trackName = app == Sold::iphone ? "Things" : "Mac Tool";
-    record.kind = app == Sold::iphone ? "software" : "mac-software";
+    record.trackName = nameOf(app);
+    record.kind = app == Sold::mac ? "mac-software" : "software";
+    if (app == Sold::ipadOnly) {
+        record.supportedDevices = std::vector<std::string>{"iPadPro-iPadPro"};
+    }
     record.artistId = kDeveloper;
     record.artistName = "Cultured Code";
     record.sellerName = "Cultured Code";
@@ -118,6 +168,14 @@ enum class Offer
     unnamedHeader,
 };
 
+/// Where one app's lines of two storefronts are listed together.
+enum class Listing
+{
+    tray,
+    alerts,
+    compare,
+};
+
 /// The replies of the storefront switched to wait for the gate.
 struct Holding
 {
@@ -133,6 +191,7 @@ struct Holding
 Q_DECLARE_METATYPE(Sold)
 Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Offer)
+Q_DECLARE_METATYPE(Listing)
 
 /// A record is acted on for the platform it is sold for and in the storefront it was answered in: the
 /// window's platform or storefront, switched since, never takes its place. The store answers France in
@@ -173,11 +232,12 @@ class AnsweredRecordTest : public QObject
                 return test::FakeReply::json(
                     reply({artist, appJson(Sold::iphone, country), appJson(Sold::mac, country)}));
             }
-            const Sold app = test::queryValue(request, "id") == "8" ? Sold::mac : Sold::iphone;
+            const std::string id = test::queryValue(request, "id");
+            const Sold app = id == "8" ? Sold::mac : id == "6" ? Sold::ipadOnly : Sold::iphone;
             return test::FakeReply::json(reply({appJson(app, country)}));
         });
         for (const char* country : {"us", "fr"}) {
-            for (const Sold app : {Sold::iphone, Sold::mac}) {
+            for (const Sold app : {Sold::iphone, Sold::mac, Sold::ipadOnly}) {
                 test::answerNothingMoreOf(*m_fake, trackIdOf(app), country);
             }
         }
@@ -287,6 +347,76 @@ class AnsweredRecordTest : public QObject
         watchEntry()->trigger();
     }
 
+    /// Watches the iPhone app in each storefront at a price above the one the store now answers, and
+    /// checks the prices: each storefront drops in its own currency.
+    void watchAndCheck(const std::vector<std::string>& countries)
+    {
+        ModelContext& store = m_harness->store->mainContext();
+        for (const std::string& country : countries) {
+            ITunesApp record = usRecord(Sold::iphone);
+            if (country == "fr") {
+                record.currency = "EUR";
+                record.formattedPrice = "59,99 \u20ac";
+            }
+            record.price = 59.99;
+            WatchedApp watched(record, Platform::iphone, country);
+            store.insert(watched);
+        }
+        store.save();
+        m_harness->context->monitor.refresh();
+        QTRY_VERIFY(m_harness->context->monitor.lastRefresh().has_value());
+    }
+
+    /// The lines that name the app where `listing` lists it, once it lists one per storefront.
+    void readListed(Listing listing, std::size_t storefronts, QStringList& lines)
+    {
+        const auto named = [](const QStringList& texts) {
+            return texts.filter(u"Things"_s);
+        };
+        switch (listing) {
+        case Listing::tray: {
+            QMenu menu;
+            TrayMenu tray(menu, m_harness->context->storeWorker, m_harness->context->monitor,
+                          m_harness->context->notifier,
+                          {[] {}, [] {},
+                           [] {
+                           }});
+            QTRY_VERIFY(static_cast<std::size_t>((lines = named(test::actionTexts(menu))).size()) == storefronts);
+            return;
+        }
+        case Listing::alerts: {
+            AlertsPage page(*m_harness->context);
+            page.resize(700, 520);
+            page.show();
+            // A day's heading, then the alerts.
+            QTRY_COMPARE(static_cast<std::size_t>(page.model().rowCount()), storefronts + 1);
+            for (int row = 1; row <= static_cast<int>(storefronts); ++row) {
+                lines << page.model().index(row, 0).data(Qt::DisplayRole).toString();
+            }
+            return;
+        }
+        case Listing::compare: {
+            for (const std::string& country : {"us"s, "fr"s}) {
+                m_fake->answer("/api/apps/v1/catalog/" + country + "/apps/7", test::FakeReply::withStatus(404));
+            }
+            std::vector<CompareEntry> entries;
+            for (const std::string& country : {"us"s, "fr"s}) {
+                entries.push_back({usRecord(Sold::iphone), Platform::iphone, country});
+                if (entries.size() == storefronts) {
+                    break;
+                }
+            }
+            m_harness->state->setCompareSelection(entries);
+            ComparePage page(*m_harness->context);
+            page.resize(1100, 800);
+            page.show();
+            QTRY_VERIFY(page.purchaseFailures().size() == storefronts && !page.isLoadingPurchases());
+            lines = page.failureNote().text().split(u'\n').filter(u"in-app purchases"_s);
+            return;
+        }
+        }
+    }
+
 private slots:
 
     void initTestCase()
@@ -294,7 +424,6 @@ private slots:
         // One store for the whole run: the published prices' address is read once per process.
         m_fake = std::make_unique<test::FakeStore>();
         test::PageHarness::useStoreAndPricesAt(m_fake->baseUrl());
-        answerStore();
     }
 
     void init()
@@ -306,6 +435,7 @@ private slots:
             m_holding->country.clear();
             m_holding->listed.reset();
         }
+        answerStore();
         m_harness = test::PageHarness::fresh("answered-record");
         m_harness->state->setCountry("us");
         m_harness->state->setPlatform(Platform::iphone);
@@ -337,6 +467,7 @@ private slots:
         QTest::newRow("developer page, a Mac app, the window on iPhone") << Place::developer << Sold::mac;
         QTest::newRow("deals, an iPhone app, the window on Mac") << Place::deals << Sold::iphone;
         QTest::newRow("deals, a Mac app, the window on iPhone") << Place::deals << Sold::mac;
+        QTest::newRow("developer page, an iPad-only app, the window on iPhone") << Place::developer << Sold::ipadOnly;
     }
 
     // The window shows the other platform than the app's: the app is still watched for its own.
@@ -360,7 +491,7 @@ private slots:
             return;
         }
         QTRY_VERIFY(!watchedPlatform().empty());
-        QCOMPARE(watchedPlatform(), app == Sold::iphone ? "iphone"s : "mac"s);
+        QCOMPARE(QString::fromStdString(watchedPlatform()), QString::fromStdString(platformRawOf(app)));
     }
 
     void nothingOfTheOtherStorefrontIsOfferedWhileTheNewOneIsAsked_data()
@@ -442,6 +573,95 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(page.state().isRecordOfPage(), 5000);
         QCOMPARE(page.state().app().currency, std::optional<std::string>("EUR"));
         QTRY_VERIFY2(offered(), "France's record is not offered once answered");
+    }
+
+    void openInNewWindowOpensTheAppAsItsPageShowsIt_data()
+    {
+        QTest::addColumn<QString>("pageCountry");
+        QTest::addColumn<QString>("pagePlatform");
+        QTest::addColumn<QString>("openedCountry");
+        QTest::addColumn<QString>("openedPlatform");
+
+        QTest::newRow("a page of the window's storefront and platform")
+            << QString() << QString() << u"us"_s << u"iphone"_s;
+        QTest::newRow("a page of its own storefront") << u"fr"_s << QString() << u"fr"_s << u"iphone"_s;
+        QTest::newRow("a page of its own platform") << QString() << u"ipad"_s << u"us"_s << u"ipad"_s;
+    }
+
+    // The window shows the United States on iPhone; File › Open in New Window opens the app in the
+    // storefront and for the platform of the page that shows it.
+    void openInNewWindowOpensTheAppAsItsPageShowsIt()
+    {
+        QFETCH(QString, pageCountry);
+        QFETCH(QString, pagePlatform);
+        QFETCH(QString, openedCountry);
+        QFETCH(QString, openedPlatform);
+        std::optional<AppRef> opened;
+        AppWindows::setOpener([&opened](const AppRef& ref, AppWindows::Placement) { opened = ref; });
+        const auto forget = qScopeGuard([] { AppWindows::setOpener({}); });
+        QWidget menuHost;
+        OpenInWindowCommand command(menuHost, *m_harness->state);
+        const std::optional<std::string> country =
+            pageCountry.isEmpty() ? std::nullopt : std::optional(pageCountry.toStdString());
+        const std::optional<Platform> platform =
+            pagePlatform.isEmpty() ? std::nullopt : std::optional(platformFromStoredRaw(pagePlatform.toStdString()));
+        AppDetailPage page(usRecord(Sold::iphone), country, platform, *m_harness->context);
+        page.resize(900, 1200);
+        page.show();
+        QTRY_VERIFY(command.newWindow()->isEnabled());
+        command.newWindow()->trigger();
+        QVERIFY(opened.has_value());
+        QCOMPARE(QString::fromStdString(opened->country), openedCountry);
+        QCOMPARE(QString::fromStdString(std::string(rawValue(opened->platform))), openedPlatform);
+    }
+
+    void oneAppInTwoStorefrontsIsToldApart_data()
+    {
+        QTest::addColumn<Listing>("listing");
+        QTest::addColumn<QStringList>("countries");
+        QTest::addColumn<QStringList>("lines");
+
+        QTest::newRow("tray, two storefronts")
+            << Listing::tray << QStringList{u"us"_s, u"fr"_s}
+            << QStringList{u"Things (United States) \u2014 "_s, u"Things (France) \u2014 "_s};
+        QTest::newRow("alerts, two storefronts")
+            << Listing::alerts << QStringList{u"us"_s, u"fr"_s}
+            << QStringList{u"Things (France) dropped in price"_s, u"Things (United States) dropped in price"_s};
+        QTest::newRow("alerts, one storefront")
+            << Listing::alerts << QStringList{u"fr"_s} << QStringList{u"Things dropped in price"_s};
+        QTest::newRow("compare's failed purchases, two storefronts")
+            << Listing::compare << QStringList{u"us"_s, u"fr"_s}
+            << QStringList{u"Couldn't load the in-app purchases of Things (US), Things (FR)."_s};
+        QTest::newRow("compare's failed purchases, one storefront")
+            << Listing::compare << QStringList{u"us"_s}
+            << QStringList{u"Couldn't load the in-app purchases of Things."_s};
+    }
+
+    // The same app in the United States and France, in dollars and euros, reads apart: each line names
+    // its storefront. Alone it is named as it is.
+    void oneAppInTwoStorefrontsIsToldApart()
+    {
+        QFETCH(Listing, listing);
+        QFETCH(QStringList, countries);
+        QFETCH(QStringList, lines);
+        if (listing != Listing::compare) {
+            std::vector<std::string> codes;
+            for (const QString& country : countries) {
+                codes.push_back(country.toStdString());
+            }
+            watchAndCheck(codes);
+        }
+        QStringList listed;
+        readListed(listing, static_cast<std::size_t>(countries.size()), listed);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(listed.size(), lines.size());
+        for (const QString& line : lines) {
+            QVERIFY2(std::any_of(listed.begin(), listed.end(),
+                                 [&line](const QString& shown) { return shown.startsWith(line); }),
+                     qPrintable(listed.join(u" | "_s)));
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "views/alerts/AlertList.h"
 
+#include "app/ShownText.h"
 #include "components/DayGroups.h"
 #include "components/Formatters.h"
 #include "models/NewestFirst.h"
@@ -7,6 +8,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
+#include <map>
+#include <set>
 #include <tuple>
 
 namespace korvane {
@@ -25,6 +28,20 @@ auto shownFields(const AlertRecord& record)
                     record.purchaseName, record.date, record.isRead);
 }
 
+/// The apps whose alerts are of more than one storefront.
+std::set<std::int64_t> appsInTwoStorefronts(const std::vector<const AlertRecord*>& records)
+{
+    std::map<std::int64_t, std::string> firstStorefront;
+    std::set<std::int64_t> apps;
+    for (const AlertRecord* record : records) {
+        const auto [found, added] = firstStorefront.emplace(record->trackId, record->country);
+        if (!added && found->second != record->country) {
+            apps.insert(record->trackId);
+        }
+    }
+    return apps;
+}
+
 } // namespace
 
 QString AlertRow::id() const
@@ -33,10 +50,15 @@ QString AlertRow::id() const
                     : QString::number(record.id.value);
 }
 
+QString AlertRow::recordTitle() const
+{
+    return ShownText::from(record.title(namesStorefront));
+}
+
 bool AlertRow::operator==(const AlertRow& other) const
 {
     return isHeader == other.isHeader && day == other.day && title == other.title &&
-           shownFields(record) == shownFields(other.record);
+           namesStorefront == other.namesStorefront && shownFields(record) == shownFields(other.record);
 }
 
 AlertList::AlertList(const std::vector<AlertRecord>& records, std::optional<Kind> filter)
@@ -70,6 +92,7 @@ std::vector<AlertRow> AlertList::rows(Date now) const
     }
     const auto days = groupByLocalDay(
         ordered, [](const ReadAs<const AlertRecord*>& alert) { return alert.date; }, now);
+    const std::set<std::int64_t> inTwoStorefronts = appsInTwoStorefronts(m_filtered);
     for (const auto& [day, items] : days) {
         AlertRow heading;
         heading.isHeader = true;
@@ -80,6 +103,7 @@ std::vector<AlertRow> AlertList::rows(Date now) const
             AlertRow row;
             row.day = day;
             row.record = *alert->item;
+            row.namesStorefront = inTwoStorefronts.contains(row.record.trackId);
             // The time the row shows agrees with its place.
             row.record.date = alert->date;
             result.push_back(std::move(row));

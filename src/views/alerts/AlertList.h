@@ -19,8 +19,12 @@ struct AlertRow
     Date day;
     QString title;
     AlertRecord record;
+    /// Whether the list holds the same app's alerts of another storefront: the title then names this one.
+    bool namesStorefront = false;
 
     QString id() const;
+    /// The record's title as the row shows it.
+    QString recordTitle() const;
     bool operator==(const AlertRow& other) const;
 };
 

@@ -1,7 +1,5 @@
 #include "views/alerts/AlertListModel.h"
 
-#include "app/ShownText.h"
-
 namespace korvane {
 
 AlertListModel::AlertListModel(ImageLoader& loader, QObject* parent)
@@ -21,7 +19,7 @@ QVariant AlertListModel::recordData(const AlertRow& row, int, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return row.isHeader ? row.title : ShownText::from(row.record.title());
+        return row.isHeader ? row.title : row.recordTitle();
     case IsHeaderRole:
         return row.isHeader;
     case IsReadRole:

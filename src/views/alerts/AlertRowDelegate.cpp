@@ -146,7 +146,7 @@ void AlertRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setFont(titleFont);
     painter->setPen(Theme::primary(palette));
     painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      ItemPainting::elided(QString::fromStdString(record.title()), titleFont, titleRect.width()));
+                      ItemPainting::elided(row.recordTitle(), titleFont, titleRect.width()));
     const QFont detailFont = alertDetailFont();
     const QRectF detailLine(left, inner.center().y() + 1, width, QFontMetricsF(detailFont).height());
     painter->setFont(detailFont);

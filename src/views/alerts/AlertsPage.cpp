@@ -303,7 +303,7 @@ void AlertsPage::toggleRead(const AlertRecord& record)
 
 void AlertsPage::deleteRecord(const AlertRecord& record)
 {
-    change(tr("Delete the alert for \u201C%1\u201D").arg(QString::fromStdString(record.appName)),
+    change(tr("Delete the alert for \u201C%1\u201D").arg(ShownText::from(record.appName)),
            [record](ModelContext& store) { store.remove(record); });
 }
 

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -173,8 +174,16 @@ QString ComparePage::failureText(const std::vector<CompareEntry>& entries,
             same->second << name;
         }
     };
+    // An app compared in two storefronts is named with each one's storefront, as its columns are.
+    QStringList appNames;
     for (const CompareEntry& entry : entries) {
-        const QString name = ShownText::from(entry.app.trackName);
+        appNames << ShownText::from(entry.app.trackName);
+    }
+    const bool alike = QSet<QString>(appNames.begin(), appNames.end()).size() < appNames.size();
+    const QStringList titles = CompareExporter::columnTitles(appNames, entries, alike);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const CompareEntry& entry = entries[index];
+        const QString& name = titles[static_cast<qsizetype>(index)];
         if (const auto refresh = refreshFailures.find(entry.country); refresh != refreshFailures.end()) {
             add(tr("Couldn't refresh %1 from the App Store; the details shown may not be current."), refresh->second,
                 name);

@@ -439,7 +439,7 @@ QString AppDetailState::printActionId() const
 
 void AppDetailState::appeared()
 {
-    m_appState.setCurrentApp(app());
+    m_appState.setCurrentApp(app(), m_country, m_platform);
 }
 
 void AppDetailState::disappeared()
