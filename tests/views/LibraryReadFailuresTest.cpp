@@ -392,6 +392,15 @@ OpenPlace openPage(PageContext& context, SidebarItem destination)
     return open;
 }
 
+/// What the sidebar shows of the watchlist's or the alerts' row: its badge or dot, and its mark's tip.
+QStringList sidebarMarks(SidebarList& sidebar, SidebarItem item)
+{
+    const QString mark = item == SidebarItem::watchlist
+                             ? u"badge "_s + (sidebar.badgeText(item).isEmpty() ? u"0"_s : sidebar.badgeText(item))
+                             : (sidebar.showsAlertsDot() ? u"unread dot"_s : u"no dot"_s);
+    return QStringList{mark, sidebar.markToolTip(item)};
+}
+
 OpenPlace openPlace(LibraryPlace place, PageHarness& harness)
 {
     PageContext& context = *harness.context;
@@ -445,13 +454,8 @@ OpenPlace openPlace(LibraryPlace place, PageHarness& harness)
         auto root = std::make_unique<RootView>(context, Destinations::standard());
         const SidebarItem item =
             place == LibraryPlace::sidebarWatchlistBadge ? SidebarItem::watchlist : SidebarItem::alerts;
-        open.texts = [view = root.get(), item, place] {
-            SidebarList& sidebar = view->sidebar();
-            const QString mark =
-                place == LibraryPlace::sidebarWatchlistBadge
-                    ? u"badge "_s + (sidebar.badgeText(item).isEmpty() ? u"0"_s : sidebar.badgeText(item))
-                    : (sidebar.showsAlertsDot() ? u"unread dot"_s : u"no dot"_s);
-            return QStringList{mark, sidebar.markToolTip(item)};
+        open.texts = [view = root.get(), item] {
+            return sidebarMarks(view->sidebar(), item);
         };
         // Choosing a page of the sidebar enters it.
         open.tryAgain = [view = root.get()] {
@@ -468,12 +472,8 @@ OpenPlace openPlace(LibraryPlace place, PageHarness& harness)
         const SidebarItem item = watchlist ? SidebarItem::watchlist : SidebarItem::alerts;
         // The page is entered while the library cannot be read: only its Try Again reads again.
         root->selectItem(item);
-        open.texts = [view = root.get(), item, watchlist] {
-            SidebarList& sidebar = view->sidebar();
-            const QString mark =
-                watchlist ? u"badge "_s + (sidebar.badgeText(item).isEmpty() ? u"0"_s : sidebar.badgeText(item))
-                          : (sidebar.showsAlertsDot() ? u"unread dot"_s : u"no dot"_s);
-            return QStringList{mark, sidebar.row(item)->toolTip(1)};
+        open.texts = [view = root.get(), item] {
+            return sidebarMarks(view->sidebar(), item);
         };
         open.tryAgain = [view = root.get()] {
             LibraryReadFailureView* failure = nullptr;
