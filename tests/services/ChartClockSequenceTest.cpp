@@ -15,8 +15,6 @@ namespace {
 
 using Ids = std::vector<std::int64_t>;
 
-/// 18:00 UTC, in the zone the store's tests pin.
-constexpr Date kEvening = kNoon.addingSeconds(6 * 3600);
 constexpr double kHour = 3600;
 constexpr double kDay = kSecondsPerDay;
 const std::string kChart = "chart-mac-topFree-us-0";

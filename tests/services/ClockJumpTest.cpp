@@ -24,9 +24,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-/// 18:00 UTC, in the zone the store's tests pin; the checks that follow stay on its day.
-constexpr Date kEvening = kNoon.addingSeconds(6 * 3600);
-
 const std::string kJumpedChart = "chart-mac-topFree-us-0";
 
 class ClockJumpTest : public DataStoreTest, public ::testing::WithParamInterface<ClockJump>

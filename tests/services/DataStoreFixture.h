@@ -19,6 +19,8 @@ namespace korvane::test {
 
 /// 2026-03-10 12:00:00 UTC.
 inline constexpr Date kNoon = Date::fromUnixTime(1773144000.0);
+/// 18:00 UTC the same day.
+inline constexpr Date kEvening = kNoon.addingSeconds(6 * 3600);
 
 /// A fresh store in temporary folders, a DataStore over it with a clock the test moves, and the
 /// main context for checking what was saved. Locale and time zone are pinned.
