@@ -170,11 +170,13 @@ const std::vector<PlaceCase>& placeCases()
          u"Couldn't read the collections: "_s,
          u"Collected One"_s,
          {u"No Collections"_s}},
+        // The page's update check may rename the owned apps from the store's answer once it reads
+        // them: their count is what stays.
         {"my apps",
          LibraryPlace::myApps,
          "ZOWNEDAPP",
          u"Couldn't read My Apps: "_s,
-         u"Owned One"_s,
+         u"2 apps"_s,
          {u"No Apps Yet"_s, u"No Matches"_s, u"0 apps"_s}},
         {"history",
          LibraryPlace::history,
