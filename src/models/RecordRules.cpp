@@ -1,7 +1,8 @@
 #include "models/RecordRules.h"
 
+#include "models/UnicodeText.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace korvane::RecordRules {
 
@@ -11,13 +12,10 @@ namespace {
 /// name the family.
 bool namesDevice(const ITunesApp& app, std::string_view family)
 {
-    const auto startsWith = [family](const std::string& name) {
-        return name.size() >= family.size() &&
-               std::equal(family.begin(), family.end(), name.begin(),
-                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-    };
-    const auto names = [&startsWith](const std::optional<std::vector<std::string>>& list) {
-        return list && std::any_of(list->begin(), list->end(), startsWith);
+    const auto names = [family](const std::optional<std::vector<std::string>>& list) {
+        return list && std::any_of(list->begin(), list->end(), [family](const std::string& name) {
+                   return UnicodeText::lowercased(name).starts_with(family);
+               });
     };
     return names(app.deviceFamilies) || names(app.supportedDevices);
 }
