@@ -182,15 +182,16 @@ function(korvane_window_manager_environment result)
 endfunction()
 
 # korvane_qt_test_with_window_manager(<folder> <class> <function> [SCREEN <width>x<height>] [SCALE <factor>]
-#                                     [FRAMES none|tall] [MANAGER_LATER])
+#                                     [FRAMES none|tall] [MANAGER_LATER] [TRAY])
 # Runs one test function (or the whole class, for an empty function) again on a display of its own
 # with a window manager (tests/support/with-window-manager.sh: Xvfb and openbox, on the xcb platform),
 # where frames, placement, stacking and activation are real, as <folder>.<class>.<function>@wm-<screen>
 # (then -<factor>x when scaled, -frames-<kind> with other frames than openbox's own, -manager-later
-# when openbox starts only once the test asks for it), labelled "window-manager". Each run has its own
-# display, so that they run in parallel; without Xvfb or openbox the test is reported as skipped.
+# when openbox starts only once the test asks for it, -tray with a system tray beside openbox),
+# labelled "window-manager". Each run has its own display, so that they run in parallel; without Xvfb,
+# openbox (or trayer, for TRAY) the test is reported as skipped.
 function(korvane_qt_test_with_window_manager folder class function)
-    cmake_parse_arguments(RUN "MANAGER_LATER" "SCREEN;SCALE;FRAMES" "" ${ARGN})
+    cmake_parse_arguments(RUN "MANAGER_LATER;TRAY" "SCREEN;SCALE;FRAMES" "" ${ARGN})
     if(NOT RUN_SCREEN)
         set(RUN_SCREEN 1440x900)
     endif()
@@ -215,6 +216,10 @@ function(korvane_qt_test_with_window_manager folder class function)
     if(RUN_MANAGER_LATER)
         string(APPEND name -manager-later)
         list(APPEND options --manager-later)
+    endif()
+    if(RUN_TRAY)
+        string(APPEND name -tray)
+        list(APPEND options --tray)
     endif()
     add_test(NAME ${name}
         COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with-window-manager.sh ${options} ${program} ${class} ${function})

@@ -12,8 +12,8 @@ KORVANE_PACKAGES=(
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-image-formats-plugins qcoro-qt6-dev
     dbus-daemon poppler-utils
     # The tests of window placement, frames and activation run under a virtual display with a window
-    # manager (tests/support/with-window-manager.sh).
-    xvfb openbox x11-utils
+    # manager (tests/support/with-window-manager.sh), some with a system tray beside it.
+    xvfb openbox x11-utils trayer
     # Storefront flags are emoji: without a colour emoji font they draw as empty boxes.
     fonts-noto-color-emoji
 )

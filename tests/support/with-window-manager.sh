@@ -7,24 +7,27 @@
 # bar or border, as on a frameless or tiling desktop) or "tall" (a title bar of a large font, taller
 # than most desktops draw); tests/support/openbox holds them. With --manager-later, openbox starts
 # only when the command creates the file that KORVANE_TEST_WINDOW_MANAGER_REQUEST names, so that the
-# command can show a window before any window manager frames it.
+# command can show a window before any window manager frames it. With --tray, a system tray (trayer,
+# at the screen's top right) runs beside openbox, where tray icons are embedded as on a desktop's panel.
 #
 # A loaded machine may start the server or openbox slowly, or not at all: each waits until it
 # answers, with room to spare, and a start that fails is tried again on another display, each try
 # with logs of its own, which a run that fails in the end shows.
 #
 #   tests/support/with-window-manager.sh [--screen WIDTHxHEIGHT] [--frames standard|none|tall] [--manager-later]
-#                                        COMMAND [ARGUMENTS...]
+#                                        [--tray] COMMAND [ARGUMENTS...]
 set -euo pipefail
 
 screen=1440x900
 frames=standard
 later=false
+tray=false
 while [ $# -gt 0 ]; do
     case "$1" in
     --screen) screen="$2" && shift ;;
     --frames) frames="$2" && shift ;;
     --manager-later) later=true ;;
+    --tray) tray=true ;;
     *) break ;;
     esac
     shift
@@ -33,9 +36,17 @@ readonly kTries=3
 # For each of the server and openbox, on each try.
 readonly kStartSeconds=40
 
-for tool in Xvfb openbox xdpyinfo xprop; do
+if [ "$later" = true ] && [ "$tray" = true ]; then
+    echo "--tray needs openbox from the start: it does not go with --manager-later" >&2
+    exit 2
+fi
+tools=(Xvfb openbox xdpyinfo xprop xwininfo)
+if [ "$tray" = true ]; then
+    tools+=(trayer)
+fi
+for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
-        echo "$tool is not installed (Debian packages xvfb, openbox, x11-utils): skipped" >&2
+        echo "$tool is not installed (Debian packages xvfb, openbox, x11-utils, trayer): skipped" >&2
         exit 77
     fi
 done
@@ -43,6 +54,7 @@ done
 scratch="$(mktemp -d)"
 server=""
 waiter=""
+panel=""
 finish() {
     # The one that waits to start openbox first, so that it starts none after this.
     stop "$waiter"
@@ -51,6 +63,7 @@ finish() {
         manager="$(cat "$scratch/manager.pid")"
     fi
     stop "$manager"
+    stop "$panel"
     stop "$server"
     rm -rf "$scratch"
 }
@@ -85,7 +98,7 @@ why=""
 report() {
     local try="$1"
     echo "try $try of $kTries on $DISPLAY: $why" >>"$scratch/tries.log"
-    for log in "$scratch/server-$try.log" "$scratch/manager-$try.log"; do
+    for log in "$scratch/server-$try.log" "$scratch/manager-$try.log" "$scratch/tray-$try.log"; do
         if [ -s "$log" ]; then
             echo "--- $(basename "$log"):" >>"$scratch/tries.log"
             cat "$log" >>"$scratch/tries.log"
@@ -164,6 +177,27 @@ start_manager() {
     done
 }
 
+# Starts trayer and waits until openbox manages its panel, by then the tray's selection is trayer's.
+start_tray() {
+    local try="$1"
+    trayer --edge top --align right --widthtype pixel --width 160 --height 24 --SetDockType true \
+        --SetPartialStrut true >"$scratch/tray-$try.log" 2>&1 &
+    panel=$!
+    local deadline=$((SECONDS + kStartSeconds))
+    until timeout 10 xwininfo -root -tree 2>/dev/null | grep -q '("panel" "trayer")'; do
+        if ! kill -0 "$panel" 2>/dev/null; then
+            why="trayer ended before its panel was shown"
+            return 1
+        fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            why="trayer showed no panel within $kStartSeconds s"
+            stop "$panel"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
 fail() {
     echo "The desktop did not start in $kTries tries:" >&2
     cat "$scratch/tries.log" >&2
@@ -177,11 +211,12 @@ for try in $(seq 1 "$kTries"); do
         stop "$server"
         continue
     fi
-    if [ "$later" = true ] || start_manager "$try"; then
+    if [ "$later" = true ] || { start_manager "$try" && { [ "$tray" = false ] || start_tray "$try"; }; }; then
         started=true
         break
     fi
     report "$try"
+    stop "$(cat "$scratch/manager.pid" 2>/dev/null)"
     stop "$server"
 done
 [ "$started" = true ] || fail
@@ -207,6 +242,9 @@ if [ "$later" = true ]; then
 fi
 
 export QT_QPA_PLATFORM=xcb
+if [ "$tray" = true ]; then
+    export KORVANE_TEST_TRAY=1
+fi
 status=0
 "$@" || status=$?
 exit "$status"
