@@ -1,16 +1,62 @@
 #include "views/search/SearchDelay.h"
 
+#include "app/Handoff.h"
 #include "models/TextMetrics.h"
 
-#include <QCoroTimer>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <coroutine>
 
 namespace korvane {
 
-SearchDelay timerDelay()
+namespace {
+
+// Resumes when the timer fires, or when the timer is destroyed first (with its parent), then only
+// to unwind.
+struct TimerWake
 {
-    return [](std::chrono::milliseconds duration) -> QCoro::Task<> {
-        co_await QCoro::sleepFor(duration);
+    QTimer* timer;
+    QMetaObject::Connection onGone{};
+    bool gone = false;
+
+    bool await_ready() const noexcept { return false; }
+
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        QObject::connect(timer, &QTimer::timeout, timer, [waiting] { waiting.resume(); });
+        onGone = QObject::connect(timer, &QObject::destroyed, [this, waiting] {
+            gone = true;
+            waiting.resume();
+        });
+    }
+
+    void await_resume()
+    {
+        if (gone) {
+            throw OwnerGone{};
+        }
+        QObject::disconnect(onGone);
+    }
+};
+
+} // namespace
+
+SearchDelay timerDelay(QObject* lifetime)
+{
+    QPointer<QObject> parent(lifetime != nullptr ? lifetime : QCoreApplication::instance());
+    return [parent](std::chrono::milliseconds duration) -> QCoro::Task<> {
+        if (!parent) {
+            throw OwnerGone{};
+        }
+        auto* timer = new QTimer(parent);
+        timer->setSingleShot(true);
+        timer->start(duration);
+        TimerWake wake{timer};
+        co_await wake;
+        // Resumed from the timer's own signal: it is deleted once that has returned.
+        timer->deleteLater();
     };
 }
 
