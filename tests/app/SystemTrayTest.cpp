@@ -49,7 +49,7 @@ bool embeddedInThePanel(const QSystemTrayIcon& icon)
 }
 
 // Clicks the icon where the tray shows it and picks Open Korvane in the menu that opens, by keyboard
-// from the bottom: Quit Korvane, then Open Korvane.
+// from the bottom: Quit Korvane, then Open Korvane. A main window opens; it is closed again.
 void openKorvaneFromTheTray(TrayIcon& tray, Qt::MouseButton button)
 {
     QTRY_VERIFY_WITH_TIMEOUT(embeddedInThePanel(tray.icon()), test::kUnhurriedWaitMs);
@@ -66,6 +66,10 @@ void openKorvaneFromTheTray(TrayIcon& tray, Qt::MouseButton button)
     QCOMPARE(menu.activeAction()->text(), QStringLiteral("Open Korvane"));
     QTest::keyClick(&menu, Qt::Key_Return);
     QTRY_VERIFY(!menu.isVisible());
+    auto* opened = qobject_cast<MainWindow*>(WindowLocator::find());
+    QVERIFY2(opened != nullptr, "a main window opened from the tray");
+    QVERIFY(opened->isVisible());
+    delete opened;
 }
 
 } // namespace
@@ -113,13 +117,6 @@ private slots:
         KorvaneApp korvane;
         QVERIFY(korvane.trayIcon() != nullptr);
         openKorvaneFromTheTray(*korvane.trayIcon(), button);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        auto* main = qobject_cast<MainWindow*>(WindowLocator::find());
-        QVERIFY2(main != nullptr, "a main window opened");
-        QVERIFY(main->isVisible());
-        delete main;
     }
 
     // With the icon in a tray, Settings offers the tray-only mode; closing the last window leaves the
@@ -144,13 +141,6 @@ private slots:
 
         QVERIFY(korvane.trayIcon() != nullptr && korvane.trayIcon()->icon().isVisible());
         openKorvaneFromTheTray(*korvane.trayIcon(), Qt::LeftButton);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        auto* reopened = qobject_cast<MainWindow*>(WindowLocator::find());
-        QVERIFY2(reopened != nullptr, "a main window opened from the tray");
-        QVERIFY(reopened->isVisible());
-        delete reopened;
     }
 };
 
