@@ -4,6 +4,7 @@
 #include "cli/CLILocalStore.h"
 #include "cli/CLIOptions.h"
 #include "cli/CLIRankHistoryPayload.h"
+#include "models/CalendarDays.h"
 #include "models/RecordedHistory.h"
 #include "models/WholeNumber.h"
 
@@ -64,7 +65,8 @@ std::vector<SnapshotRow> readSnapshots(const CLILocalStore& store, const std::st
         const auto day = statement.date(2);
         auto ids = CLILocalStore::archivedIntArray(3, statement);
         if (platform && chart && day && ids) {
-            rows.push_back({std::move(*platform), std::move(*chart), *day, std::move(*ids)});
+            // The day the record was made on, whatever zone the user had then.
+            rows.push_back({std::move(*platform), std::move(*chart), dayStartingAt(*day), std::move(*ids)});
         }
     }
     return rows;

@@ -3,6 +3,7 @@
 #include "cli/CLIFormat.h"
 #include "cli/CLIHelp.h"
 #include "cli/CLIJson.h"
+#include "models/CalendarDays.h"
 #include "models/UnicodeText.h"
 
 #include <algorithm>
@@ -81,10 +82,9 @@ CLIVersionsPayload::CLIVersionsPayload(const ITunesApp& app, std::string platfor
     , count(std::min(total, limit))
 {
     if (!releases.empty()) {
-        // Whole days elapsed, as a calendar counts them between two instants; a release dated after
-        // now (the clock went back) was released now.
-        const Date released = noLaterThan(releases.front().releaseDate, now);
-        daysSinceLastRelease = static_cast<std::int64_t>(std::trunc(now.secondsSince(released) / kSecondsPerDay));
+        // Days of the user's calendar from the release day to today; a release dated after now (the
+        // clock went back) was released today.
+        daysSinceLastRelease = std::max<std::int64_t>(0, calendarDaysBetween(releases.front().releaseDate, now));
     }
     for (std::int64_t i = 0; i < count; ++i) {
         versions.emplace_back(releases[static_cast<std::size_t>(i)]);

@@ -1,5 +1,6 @@
 #include "components/Formatters.h"
 
+#include "models/CalendarDays.h"
 #include "models/LocalTime.h"
 #include "models/UserLocale.h"
 
@@ -128,7 +129,14 @@ QString relativeText(Date date, Date now, bool named)
     if (U_FAILURE(status)) {
         return mediumDate(date);
     }
-    const double seconds = noLaterThan(date, now).secondsSince(now);
+    // A day given without a time is as far back as the user's calendar counts its days.
+    const double seconds = date.isCalendarDay() ? -static_cast<double>(calendarDaysBetween(date, now)) * kSecondsPerDay
+                                                : noLaterThan(date, now).secondsSince(now);
+    if (date.isCalendarDay() && seconds > -kSecondsPerDay) {
+        icu::UnicodeString text;
+        format.format(UDAT_DIRECTION_THIS, UDAT_ABSOLUTE_DAY, text, status);
+        return U_FAILURE(status) ? mediumDate(date) : fromUnicode(text);
+    }
     if (seconds > -1) {
         icu::UnicodeString text;
         format.format(UDAT_DIRECTION_PLAIN, UDAT_ABSOLUTE_NOW, text, status);

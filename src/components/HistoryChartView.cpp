@@ -2,6 +2,7 @@
 
 #include "components/Formatters.h"
 #include "components/HistorySeries.h"
+#include "models/CalendarDays.h"
 
 #include <QCategoryAxis>
 #include <QFontMetrics>
@@ -54,9 +55,10 @@ protected:
     }
 };
 
+// A calendar day sits at its own midnight on the user's clock, where the labels read it back.
 double toAxis(Date date)
 {
-    return date.unixTime() * 1000.0;
+    return localMoment(date).unixTime() * 1000.0;
 }
 
 QFont chartFont(const QFont& base, double factor, QFont::Weight weight = QFont::Normal)
@@ -191,8 +193,8 @@ void HistoryChartView::reload()
     }
     m_values->setReverse(reversedAxis());
 
-    Date first = series.empty() ? now().addingSeconds(-86400) : series.front().date;
-    Date last = series.empty() ? now() : series.back().date;
+    Date first = series.empty() ? now().addingSeconds(-86400) : localMoment(series.front().date);
+    Date last = series.empty() ? now() : localMoment(series.back().date);
     if (!(last > first)) {
         first = first.addingSeconds(-HistorySeries::kCarryAfterSeconds);
         last = last.addingSeconds(HistorySeries::kCarryAfterSeconds);

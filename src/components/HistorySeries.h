@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/CalendarDays.h"
 #include "models/Date.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ template <class Point>
 std::vector<Point> extended(const std::vector<Point>& points, Date now)
 {
     std::vector<Point> series = points;
-    if (!series.empty() && series.back().date < now.addingSeconds(-kCarryAfterSeconds)) {
+    if (!series.empty() && localMoment(series.back().date) < now.addingSeconds(-kCarryAfterSeconds)) {
         Point carried = series.back();
         carried.date = now;
         series.push_back(carried);
@@ -28,7 +29,8 @@ std::vector<Point> extended(const std::vector<Point>& points, Date now)
     return series;
 }
 
-/// The point nearest in time to `date`; the earlier one on a tie, nothing for an empty series.
+/// The point nearest in time to `date`, a calendar day being its local midnight as the charts draw it; the
+/// earlier one on a tie, nothing for an empty series.
 template <class Point>
 std::optional<Point> nearest(const std::vector<Point>& series, Date date)
 {
@@ -36,9 +38,9 @@ std::optional<Point> nearest(const std::vector<Point>& series, Date date)
         return std::nullopt;
     }
     const Point* best = &series.front();
-    double bestDistance = std::abs(best->date.secondsSince(date));
+    double bestDistance = std::abs(localMoment(best->date).secondsSince(date));
     for (const Point& point : series) {
-        const double distance = std::abs(point.date.secondsSince(date));
+        const double distance = std::abs(localMoment(point.date).secondsSince(date));
         if (distance < bestDistance) {
             best = &point;
             bestDistance = distance;

@@ -7,6 +7,7 @@
 #include "components/Popover.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
+#include "models/CalendarDays.h"
 #include "platform/MaintenanceSettings.h"
 
 #include <QFrame>
@@ -160,16 +161,16 @@ std::vector<MaintenanceBadge::Fact> MaintenanceBadge::facts(const std::vector<Ve
     }
     std::vector<Fact> rows;
     rows.push_back({tr("Last updated"), Formatters::mediumDate(*latest)});
-    const double months = std::trunc(now.secondsSince(*latest) / kSecondsPerMonth);
+    const double months = std::trunc(elapsedSeconds(*latest, now) / kSecondsPerMonth);
     rows.push_back({tr("Time since update"),
                     months > 0 ? counted(static_cast<long long>(std::min(months, 1e9)), tr("%1 month"), tr("%1 months"))
                                : tr("Less than a month")});
     if (versions.empty()) {
         return rows;
     }
-    const Date yearAgo = now.addingSeconds(-MaintenanceHealth::kYearSeconds);
-    const auto recent = std::count_if(versions.begin(), versions.end(),
-                                      [&](const VersionEntry& entry) { return entry.releaseDate >= yearAgo; });
+    const auto recent = std::count_if(versions.begin(), versions.end(), [&](const VersionEntry& entry) {
+        return elapsedSeconds(entry.releaseDate, now) <= MaintenanceHealth::kYearSeconds;
+    });
     const bool atCap = recent >= MaintenanceHealth::kReleaseCap && static_cast<std::size_t>(recent) == versions.size();
     rows.push_back(
         {tr("Updates in the last year"), QString::number(recent) + (atCap ? QStringLiteral("+") : QString())});

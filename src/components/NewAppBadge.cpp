@@ -2,6 +2,7 @@
 
 #include "components/Theme.h"
 #include "components/ViewTints.h"
+#include "models/CalendarDays.h"
 #include "models/ITunesApp.h"
 #include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
@@ -70,7 +71,7 @@ QString NewAppBadge::helpText(const ITunesApp& app, Date now)
     if (!app.releaseDate) {
         return tr("Recently released");
     }
-    const double months = std::trunc(now.secondsSince(*app.releaseDate) / kSecondsPerMonth);
+    const double months = std::trunc(elapsedSeconds(*app.releaseDate, now) / kSecondsPerMonth);
     if (months <= 0) {
         return tr("Released less than a month ago");
     }

@@ -1,5 +1,6 @@
 #include "models/AppFilters.h"
 
+#include "models/CalendarDays.h"
 #include "models/ITunesApp.h"
 #include "models/MonetizationModel.h"
 #include "models/WholeNumber.h"
@@ -30,7 +31,7 @@ bool passesUpdated(UpdatedFilter filter, const ITunesApp& app, Date now)
     if (!period) {
         return true;
     }
-    return app.currentVersionReleaseDate && now.secondsSince(*app.currentVersionReleaseDate) <= *period;
+    return app.currentVersionReleaseDate && elapsedSeconds(*app.currentVersionReleaseDate, now) <= *period;
 }
 
 bool passesSize(SizeFilter filter, const ITunesApp& app)

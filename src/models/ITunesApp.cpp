@@ -1,6 +1,7 @@
 #include "models/ITunesApp.h"
 
 #include "models/ByteCountFormatter.h"
+#include "models/CalendarDays.h"
 #include "models/HashValues.h"
 #include "models/ITunesAppFields.h"
 #include "models/StrictJsonObject.h"
@@ -239,8 +240,7 @@ bool ITunesApp::isNew(int withinMonths, Date now) const
     if (withinMonths < 1 || !releaseDate) {
         return false;
     }
-    const Date cutoff = now.addingSeconds(static_cast<double>(withinMonths) * -30.44 * kSecondsPerDay);
-    return *releaseDate >= cutoff;
+    return elapsedSeconds(*releaseDate, now) <= static_cast<double>(withinMonths) * kSecondsPerMonth;
 }
 
 bool ITunesApp::isMacApp() const

@@ -1,5 +1,7 @@
 #include "models/MaintenanceHealth.h"
 
+#include "models/CalendarDays.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -73,7 +75,7 @@ MaintenanceHealth MaintenanceHealth::evaluate(const std::vector<VersionEntry>& v
     if (!reference) {
         return unknown();
     }
-    const double elapsed = std::trunc(now.secondsSince(*reference) / kSecondsPerMonth);
+    const double elapsed = std::trunc(elapsedSeconds(*reference, now) / kSecondsPerMonth);
     if (std::isnan(elapsed)) {
         return unknown();
     }
@@ -88,9 +90,9 @@ MaintenanceHealth MaintenanceHealth::evaluate(const std::vector<VersionEntry>& v
     if (months >= limits.slowing) {
         return MaintenanceHealth::slowing(months);
     }
-    const Date yearAgo = now.addingSeconds(-kYearSeconds);
-    const auto recent = std::count_if(versions.begin(), versions.end(),
-                                      [&](const VersionEntry& entry) { return entry.releaseDate >= yearAgo; });
+    const auto recent = std::count_if(versions.begin(), versions.end(), [&](const VersionEntry& entry) {
+        return elapsedSeconds(entry.releaseDate, now) <= kYearSeconds;
+    });
     const bool atCap = recent >= kReleaseCap && static_cast<std::size_t>(recent) == versions.size();
     return active(recent == 0 ? 1 : static_cast<int>(recent), atCap);
 }

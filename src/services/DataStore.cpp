@@ -2,6 +2,7 @@
 
 #include "models/CachedApp.h"
 #include "models/RecordedHistory.h"
+#include "services/RecentViews.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,9 +172,8 @@ void DataStore::markViewed(std::int64_t trackId, const std::string& country)
 std::vector<DataStore::RecentView> DataStore::recentlyViewed(int limit)
 {
     return serial([&] {
-        FetchDescriptor descriptor{Predicate::isPresent("lastViewedAt"), {{"lastViewedAt", false}}, limit};
         std::vector<RecentView> entries;
-        for (const CachedApp& row : fetchRows<CachedApp>(descriptor)) {
+        for (const CachedApp& row : recentlyViewedRows(*m_context, limit, m_now())) {
             if (row.lastViewedAt) {
                 entries.push_back({row.asITunesApp(), *row.lastViewedAt, row.country});
             }

@@ -20,8 +20,6 @@ using KeySet = std::unordered_set<std::string>;
 
 // 2008-01-01T00:00:00Z: the store opened that year, so nothing was watched or collected before.
 constexpr Date kEarliestAdded = Date::fromUnixTime(1199145600);
-// Two machines' clocks may differ by some hours; a date further ahead was written by no clock.
-constexpr double kClockMargin = kSecondsPerDay;
 
 // Codes are compared in lower case: a library may hold codes an earlier import kept in capitals.
 std::string recordKey(std::int64_t trackId, const std::string& country)
@@ -58,7 +56,7 @@ int dropForeignStorefronts(nlohmann::json& list)
 }
 
 // Whether an item holds only values a store and a clock could have written; counts it where not.
-bool isSound(std::int64_t trackId, std::initializer_list<std::optional<double>> prices, Date added, Date now,
+bool isSound(std::int64_t trackId, std::initializer_list<std::optional<double>> prices, Date added,
              LibraryImportResult::Skipped& skipped)
 {
     if (trackId <= 0) {
@@ -71,7 +69,7 @@ bool isSound(std::int64_t trackId, std::initializer_list<std::optional<double>> 
             return false;
         }
     }
-    if (added < kEarliestAdded || added > now.addingSeconds(kClockMargin)) {
+    if (added < kEarliestAdded) {
         ++skipped.date;
         return false;
     }
@@ -151,7 +149,7 @@ void LibraryImport::importWatched(const LibraryExport& document, LibraryImportRe
     }
     KeySet listed;
     for (const auto& item : document.watchlist) {
-        if (!isSound(item.trackId, {item.priceWhenAdded, item.targetPrice}, item.addedAt, m_now, result.skipped)) {
+        if (!isSound(item.trackId, {item.priceWhenAdded, item.targetPrice}, item.addedAt, result.skipped)) {
             continue;
         }
         const std::string key = recordKey(item.trackId, item.country);
@@ -166,7 +164,8 @@ void LibraryImport::importWatched(const LibraryExport& document, LibraryImportRe
         // Version, currency and current price are not in the file: the first check learns them.
         WatchedApp app(appRecord(item.trackId, item.name, item.priceWhenAdded), platformOf(item.platform), item.country,
                        m_now);
-        app.addedAt = item.addedAt;
+        // A date written while a clock ran ahead reads as now: the item is kept all the same.
+        app.addedAt = noLaterThan(item.addedAt, m_now);
         app.targetPrice = item.targetPrice;
         app.alertOnAnyDrop = item.alertOnAnyDrop;
         app.alertOnFree = item.alertOnFree;
@@ -217,7 +216,7 @@ void LibraryImport::importCollections(const LibraryExport& document, LibraryImpo
         }
         KeySet listed;
         for (const auto& member : item.entries) {
-            if (!isSound(member.trackId, {}, member.addedAt, m_now, result.skipped)) {
+            if (!isSound(member.trackId, {}, member.addedAt, result.skipped)) {
                 continue;
             }
             const std::string key = recordKey(member.trackId, member.country);
@@ -231,7 +230,7 @@ void LibraryImport::importCollections(const LibraryExport& document, LibraryImpo
             }
             CollectionEntry entry(appRecord(member.trackId, member.name, std::nullopt), platformOf(member.platform),
                                   member.country, member.note, m_now);
-            entry.addedAt = member.addedAt;
+            entry.addedAt = noLaterThan(member.addedAt, m_now);
             entry.collection = target->id;
             m_context.insert(entry);
             m_entries.push_back(entry);

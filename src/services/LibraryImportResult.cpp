@@ -54,7 +54,7 @@ std::string LibraryImportResult::summary() const
     appendSkipped(text, skipped.storefront, "the storefront code names no storefront");
     appendSkipped(text, skipped.trackId, "the track id is not above 0");
     appendSkipped(text, skipped.price, "a price is beyond any store's");
-    appendSkipped(text, skipped.date, "the date added is before 2008 or in the future");
+    appendSkipped(text, skipped.date, "the date added is before 2008");
     if (skipped.unnamedCollections > 0) {
         text += " " + counted(skipped.unnamedCollections, " collection") + " without a name skipped, with " +
                 (skipped.unnamedCollections == 1 ? "its" : "their") + " entries.";

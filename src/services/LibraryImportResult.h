@@ -16,7 +16,7 @@ struct LibraryImportResult
         int trackId = 0;
         /// A price beyond any store's.
         int price = 0;
-        /// The date added is before the store opened or in the future.
+        /// The date added is before the store opened.
         int date = 0;
         /// Collections whose name is empty (or only white space), left out with their entries.
         int unnamedCollections = 0;

@@ -162,6 +162,27 @@ TEST_F(CLIRankHistoryTest, DaysAheadOfTheClockAreNeitherShownNorCounted)
     EXPECT_EQ(json["daily"][0]["latest"]["date"], utcDayText(today));
 }
 
+// Days recorded where the zone was UTC are those days wherever the user reads them.
+TEST_F(CLIRankHistoryTest, RecordedDaysAreTheirDaysInEveryZone)
+{
+    writeStore([](ModelContext& context) {
+        for (int day = 0; day < 3; ++day) {
+            snapshot(context, Platform::iphone, ChartType::topFree, day, {7, 42});
+        }
+    });
+    for (const char* zone : {"America/St_Johns", "UTC", "Pacific/Kiritimati"}) {
+        SCOPED_TRACE(zone);
+        const test::LocaleGuard guard("en_US.UTF-8", zone);
+        const auto run = runCLI({"rank-history", "42", "--json"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const auto json = nlohmann::json::parse(run.out);
+        EXPECT_EQ(json["recordedFrom"], "2024-01-05");
+        ASSERT_EQ(json["daily"].size(), 1u);
+        EXPECT_EQ(json["daily"][0]["recordedDays"], 3);
+        EXPECT_EQ(json["daily"][0]["latest"]["date"], "2024-01-07");
+    }
+}
+
 TEST_F(CLIRankHistoryTest, ErrorTable)
 {
     const std::string usage = "korvane: rank-history needs one numeric track ID.\n"

@@ -1,5 +1,7 @@
 #include "StoreCommandFixture.h"
 #include "cli/CLIAppDetail.h"
+#include "cli/CLIVersionsPayload.h"
+#include "models/MaintenanceHealth.h"
 #include "support/ClockJumps.h"
 
 namespace korvane {
@@ -163,6 +165,41 @@ TEST_F(CLIVersionsCommandTest, AReleaseDayIsThatDayInEveryZone)
         run = runCLI({"versions", "555", "--json"});
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(nlohmann::json::parse(run.out)["versions"][0]["releaseDate"], "2026-12-01T00:00:00Z");
+    }
+}
+
+// "Last release N days ago" counts the days of the user's calendar from the release day to today.
+TEST(CLIVersionsPayloadTest, DaysSinceTheLastReleaseAreCalendarDaysOfTheUsersZone)
+{
+    struct Row
+    {
+        const char* zone;
+        const char* now;
+        std::int64_t days;
+    };
+
+    // Released on 2026-11-20, a day given without a time.
+    const Row rows[] = {
+        {"America/St_Johns", "2026-12-18T02:00:00Z", 27}, // still Dec 17 there
+        {"UTC", "2026-12-18T02:00:00Z", 28},
+        {"Pacific/Kiritimati", "2026-12-18T02:00:00Z", 28},
+        {"America/St_Johns", "2026-12-18T06:43:00Z", 28},
+        {"America/Los_Angeles", "2026-12-18T06:43:00Z", 27},
+        {"UTC", "2026-12-18T23:30:00Z", 28},
+        {"Pacific/Kiritimati", "2026-12-18T23:30:00Z", 29}, // already Dec 19 there
+        {"America/St_Johns", "2026-11-20T01:00:00Z", 0},    // released tomorrow there: today
+    };
+    ITunesApp app;
+    app.trackId = 555;
+    app.trackName = "Day";
+    const std::vector<VersionEntry> releases = {{"2.0", parseUtcDay("2026-11-20").value(), std::nullopt},
+                                                {"1.0", parseUtcDay("2026-10-01").value(), std::nullopt}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.zone) + " at " + row.now);
+        const test::LocaleGuard zone("en_US.UTF-8", row.zone);
+        const CLIVersionsPayload payload(app, "mac", "us", releases, MaintenanceHealth::unknown(), 10,
+                                         parseIso8601(row.now).value());
+        EXPECT_EQ(payload.daysSinceLastRelease, row.days);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "models/CachedApp.h"
 #include "models/PricePoint.h"
 #include "services/DataStoreFixture.h"
+#include "support/ClockJumps.h"
 
 namespace korvane::test {
 
@@ -140,6 +141,31 @@ TEST_F(DataStoreTest, ViewHistoryNewestFirstPerStorefront)
     EXPECT_TRUE(database->recentlyViewed(100).empty());
     EXPECT_TRUE(database->cachedApp(1, "gb"));
     EXPECT_EQ(saved<CachedApp>().size(), 3u);
+}
+
+// A view stamped while the clock ran ahead reads as now: it sorts with the time it shows, below a view
+// made now, and never holds a later view out of a short list.
+TEST_F(DataStoreTest, AViewStampedAheadSortsAsNow)
+{
+    database->recordApps({app(1, 1.0), app(2, 2.0), app(3, 3.0)}, "us");
+    const Date real = now;
+    for (const auto& jump : kClockJumps) {
+        SCOPED_TRACE(jump.name);
+        now = real.addingSeconds(jump.aheadSeconds);
+        database->markViewed(1, "us");
+        now = real.addingSeconds(60);
+        database->markViewed(2, "us");
+        now = real.addingSeconds(120);
+        database->markViewed(3, "us");
+        const auto entries = database->recentlyViewed(100);
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[0].app.trackId, 3) << "the view made now comes first";
+        EXPECT_EQ(entries[1].app.trackId, 1);
+        EXPECT_EQ(entries[2].app.trackId, 2);
+        const auto newest = database->recentlyViewed(1);
+        ASSERT_EQ(newest.size(), 1u);
+        EXPECT_EQ(newest[0].app.trackId, 3);
+    }
 }
 
 } // namespace korvane::test

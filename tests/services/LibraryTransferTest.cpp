@@ -312,8 +312,8 @@ TEST_F(LibraryTransferTest, AnImportAddsWhatIsMissingAndCountsWhatItLeftOut)
                              joined({entry(35, "us", {{"addedAt", "9999-12-31T23:59:59Z"}}),
                                      entry(36, "us", {{"addedAt", "2007-12-31T23:59:59Z"}}),
                                      entry(37, "us", {{"addedAt", "2024-06-01T20:00:00Z"}})}))),
-         counts(0, 1, 1, 0, 0, {.date = 3}),
-         "Imported 1 collection, 1 collected app. 3 items skipped: the date added is before 2008 or in the future."},
+         counts(0, 1, 2, 0, 0, {.date = 2}),
+         "Imported 1 collection, 2 collected apps. 2 items skipped: the date added is before 2008."},
         {"version 2", document(watched(16, "fr"), "", 2), counts(1), "Imported 1 watched app." + kPurchaseRule},
         // The file carries no version, currency or current price: the first check learns them and
         // raises nothing; the next drop from there is one.
@@ -405,6 +405,44 @@ TEST_F(LibraryTransferTest, ImportedItemsKeepTheirSettingsAndDates)
     EXPECT_TRUE(app.alertOnNewVersion);
     EXPECT_TRUE(app.alertOnPurchasePrices);
     EXPECT_EQ(formatIso8601(app.addedAt), "2020-01-02T03:04:05Z");
+}
+
+// Items added while the clock ran ahead are Korvane's own writing: a fresh library takes them back, dated now.
+TEST_F(LibraryTransferTest, ItemsAddedWhileTheClockRanAheadComeBackDatedNow)
+{
+    struct Row
+    {
+        const char* name;
+        double aheadSeconds;
+    };
+
+    const Row rows[] = {
+        {"an hour ahead", 3600}, {"two days ahead", 2 * kSecondsPerDay}, {"100 days ahead", 100 * kSecondsPerDay}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Store written = Store::open(xdg.root() / (std::string(row.name) + " written.store"));
+        ModelContext& library = written.mainContext();
+        const Date ahead = kExported.addingSeconds(row.aheadSeconds);
+        WatchedApp watchedAhead(test::appRecord(61, "Ahead", 1.99), Platform::mac, "us", ahead);
+        library.insert(watchedAhead);
+        AppCollection tools("Tools", "hammer", ahead);
+        library.insert(tools);
+        CollectionEntry entry(test::appRecord(62, "Also ahead"), Platform::iphone, "gb", "", ahead);
+        entry.collection = tools.id;
+        library.insert(entry);
+        library.save();
+        const std::string json = LibraryTransfer::exportJSON(library, ahead);
+
+        Store fresh = Store::open(xdg.root() / (std::string(row.name) + " fresh.store"));
+        const auto result = LibraryTransfer::importJSON(json, fresh.mainContext(), kExported);
+        EXPECT_EQ(result, counts(1, 1, 1));
+        const auto watched = fresh.mainContext().fetch<WatchedApp>();
+        ASSERT_EQ(watched.size(), 1U);
+        EXPECT_EQ(watched[0].addedAt, kExported) << "a date added ahead reads as now";
+        const auto entries = fresh.mainContext().fetch<CollectionEntry>();
+        ASSERT_EQ(entries.size(), 1U);
+        EXPECT_EQ(entries[0].addedAt, kExported);
+    }
 }
 
 TEST_F(LibraryTransferTest, ABadDocumentChangesNothing)

@@ -130,8 +130,10 @@ private slots:
     void historyMarksTheViewAndPrefersTheFreeChart()
     {
         FakeWorld world;
-        world.charts["chart-ipad-topFree-gb-0"] = {{Date::now(), 4}, {Date::now(), 2}};
-        world.charts["chart-ipad-topPaid-gb-0"] = {{Date::now(), 9}};
+        // One record a day, as the recorder keeps them: yesterday's and today's.
+        const Date today = startOfLocalDay(Date::now());
+        world.charts["chart-ipad-topFree-gb-0"] = {{startOfLocalDay(today.addingSeconds(-3600)), 4}, {today, 2}};
+        world.charts["chart-ipad-topPaid-gb-0"] = {{today, 9}};
         AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_app.state);
         DetailLoaders loaders(state, world.sources());
         const int revision = m_app.state->historyRevision();

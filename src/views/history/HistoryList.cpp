@@ -5,6 +5,7 @@
 #include "models/Storefront.h"
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
+#include "services/RecentViews.h"
 
 #include <QCoreApplication>
 
@@ -111,14 +112,10 @@ QString subtitle(std::size_t count)
                       : QCoreApplication::translate("HistoryPage", "%1 apps").arg(count);
 }
 
-std::vector<HistoryEntry> recentlyViewed(ModelContext& store, int limit)
+std::vector<HistoryEntry> recentlyViewed(ModelContext& store, int limit, Date now)
 {
-    FetchDescriptor descriptor;
-    descriptor.predicate = Predicate::isPresent("lastViewedAt");
-    descriptor.sortBy = {{"lastViewedAt", false}};
-    descriptor.limit = limit;
     std::vector<HistoryEntry> entries;
-    for (const CachedApp& cached : store.fetch<CachedApp>(descriptor)) {
+    for (const CachedApp& cached : recentlyViewedRows(store, limit, now)) {
         if (cached.lastViewedAt) {
             entries.push_back({cached.asITunesApp(), *cached.lastViewedAt, cached.country});
         }

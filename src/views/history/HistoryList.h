@@ -56,8 +56,9 @@ QString storefrontLabel(const std::string& country);
 /// "37 apps"; empty without entries.
 QString subtitle(std::size_t count);
 
-/// The newest viewed apps of the store, at most `limit`, each with the storefront it was viewed in.
-std::vector<HistoryEntry> recentlyViewed(ModelContext& store, int limit);
+/// The newest viewed apps of the store as they read at `now`, at most `limit`, each with the storefront it
+/// was viewed in.
+std::vector<HistoryEntry> recentlyViewed(ModelContext& store, int limit, Date now = Date::now());
 
 /// Forgets when the apps were viewed (one app in one storefront, or all); deletes nothing. The change
 /// is for the caller to save.

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Handoff.h"
 #include "app/LibraryRead.h"
+#include "models/CalendarDays.h"
 #include "models/ChartType.h"
 #include "views/detail/AppDetailState.h"
 
@@ -35,9 +36,16 @@ std::vector<RankPointData> DetailLoaders::dailyRanks(const DetailSources& source
         if (positions.empty()) {
             continue;
         }
+        // A record holds the day it was made on, whatever zone that was: two that name one day are that day
+        // once, as recorded last.
         std::vector<RankPointData> points;
         for (const auto& stored : positions) {
-            points.push_back({stored.day, stored.position, std::string(rawValue(chart)), std::nullopt});
+            RankPointData point{dayStartingAt(stored.day), stored.position, std::string(rawValue(chart)), std::nullopt};
+            if (!points.empty() && points.back().date == point.date) {
+                points.back() = std::move(point);
+            } else {
+                points.push_back(std::move(point));
+            }
         }
         return points;
     }

@@ -104,13 +104,26 @@ QString PriceHistorySection::sheetSubtitle(std::size_t count, const std::string&
         .arg(QString::number(count), QString::fromStdString(country).toUpper());
 }
 
+std::size_t PriceHistorySection::recordedChangeCount(const std::vector<PricePointData>& points)
+{
+    std::vector<PricePointData> ordered = points;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        if (i == 0 || ordered[i].price != ordered[i - 1].price) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 void PriceHistorySection::showDetails()
 {
     if (m_sheet || !m_shown || m_shown->points.size() < 2) {
         return;
     }
     m_sheet = new HistoryDetailSheet(tr("%1 — Price History").arg(ShownText::from(m_shown->name)),
-                                     sheetSubtitle(m_shown->points.size(), m_shown->country),
+                                     sheetSubtitle(recordedChangeCount(m_shown->points), m_shown->country),
                                      tableRows(m_shown->points, m_shown->currency), tr("Price"), this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     SheetPresenter::open(*m_sheet);

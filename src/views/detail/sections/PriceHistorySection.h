@@ -60,6 +60,10 @@ public:
     /// "7 recorded changes · US storefront".
     static QString sheetSubtitle(std::size_t count, const std::string& country);
 
+    /// The first recorded price and each later one that differs from the price before it, in date order:
+    /// a price recorded again is no change.
+    static std::size_t recordedChangeCount(const std::vector<PricePointData>& points);
+
 private:
     /// What the section draws; it is rebuilt only when this changes.
     struct Shown
