@@ -2,6 +2,7 @@
 
 #include "app/Handoff.h"
 #include "app/LiveQuery.h"
+#include "app/ShownText.h"
 #include "app/StoreWorker.h"
 #include "models/AppCollection.h"
 #include "models/CollectionEntry.h"
@@ -16,7 +17,7 @@ namespace {
 
 QString quotedName(const std::string& name)
 {
-    return QStringLiteral("\u201C%1\u201D").arg(QString::fromStdString(name));
+    return QStringLiteral("\u201C%1\u201D").arg(ShownText::lineFrom(name));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "components/AppStyle.h"
 #include "components/ControlKeys.h"
 #include "components/KeyboardPlace.h"
+#include "components/PlainTextWidgets.h"
 #include "components/SaveFailureAlert.h"
 #include "components/WindowPlacement.h"
 #include "platform/HttpCache.h"
@@ -72,6 +73,7 @@ KorvaneApp::KorvaneApp(QObject* parent)
     AppStyle::install();
     KeyboardPlace::install();
     ControlKeys::install();
+    PlainTextWidgets::install();
     m_detailWindows = std::make_unique<DetailWindows>(*m_pageContext);
     m_detailWindows->install();
     // An app's window answers the application's commands too, as the main window does.

@@ -1,6 +1,7 @@
 #include "app/MyAppsActions.h"
 
 #include "app/LiveQuery.h"
+#include "app/ShownText.h"
 #include "app/StoreWorker.h"
 #include "platform/ModelContext.h"
 
@@ -28,7 +29,7 @@ void OwnedKeys::setOwned(const ITunesApp& app, Platform platform, const std::str
 
 QString OwnedKeys::changeDescription(const ITunesApp& app, bool own)
 {
-    const QString name = QString::fromStdString(app.trackName);
+    const QString name = ShownText::lineFrom(app.trackName);
     return own ? tr("Add \u201C%1\u201D to My Apps").arg(name) : tr("Remove \u201C%1\u201D from My Apps").arg(name);
 }
 

@@ -18,22 +18,29 @@ bool isActing(QChar c)
 
 QString from(std::string_view text)
 {
-    return QString::fromStdString(UnicodeText::withoutActingControls(text));
+    // A carriage return alone ends a line as a line feed does, rather than vanish and join two words.
+    return QString::fromStdString(UnicodeText::withShownLineBreaks(text));
 }
 
 QString cleaned(const QString& text)
 {
-    if (std::none_of(text.begin(), text.end(), isActing)) {
+    const auto changes = [](QChar c) {
+        return isActing(c) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    };
+    if (std::none_of(text.begin(), text.end(), changes)) {
         return text;
     }
-    QString shown;
-    shown.reserve(text.size());
-    for (const QChar c : text) {
-        if (!isActing(c)) {
-            shown += c;
-        }
-    }
-    return shown;
+    return from(text.toStdString());
+}
+
+QString lineFrom(std::string_view text)
+{
+    return QString::fromStdString(UnicodeText::shownOnOneLine(text));
+}
+
+QString line(const QString& text)
+{
+    return lineFrom(text.toStdString());
 }
 
 } // namespace korvane::ShownText

@@ -1,6 +1,7 @@
 #include "app/WatchlistActions.h"
 
 #include "app/LiveQuery.h"
+#include "app/ShownText.h"
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
 #include "platform/WriteUnit.h"
@@ -77,7 +78,7 @@ void WatchedKeys::setWatched(const ITunesApp& app, Platform platform, const std:
 
 QString WatchedKeys::changeDescription(const ITunesApp& app, bool watch)
 {
-    const QString name = QString::fromStdString(app.trackName);
+    const QString name = ShownText::lineFrom(app.trackName);
     return watch ? tr("Add \u201C%1\u201D to the watchlist").arg(name)
                  : tr("Remove \u201C%1\u201D from the watchlist").arg(name);
 }

@@ -15,6 +15,8 @@ namespace korvane::CLICommands {
 
 namespace {
 
+constexpr std::string_view kEndOfOptions = "--";
+
 // Text from a damaged store may hold invalid UTF-8: it is written with U+FFFD in its place, as the
 // JSON output does. Whichever field brought a control that a terminal acts on, it is not written; the
 // JSON output has them escaped already.
@@ -25,9 +27,11 @@ void writeText(std::ostream& stream, const std::string& text)
     stream.flush();
 }
 
-bool contains(const std::vector<std::string>& words, std::initializer_list<std::string_view> wanted)
+// True when one of `wanted` is given as an option: before `--`, after which every word is a term.
+bool hasOption(const std::vector<std::string>& words, std::initializer_list<std::string_view> wanted)
 {
-    return std::any_of(words.begin(), words.end(), [&](const std::string& word) {
+    const auto optionsEnd = std::find(words.begin(), words.end(), kEndOfOptions);
+    return std::any_of(words.begin(), optionsEnd, [&](const std::string& word) {
         return std::find(wanted.begin(), wanted.end(), word) != wanted.end();
     });
 }
@@ -94,11 +98,11 @@ std::optional<std::int32_t> commandLineCode(const std::vector<std::string>& argu
         usage(context.out, rest.empty() ? std::nullopt : std::optional<std::string_view>(rest.front()));
         return 0;
     }
-    if (contains(rest, {"--help", "-h"})) {
+    if (hasOption(rest, {"--help", "-h"})) {
         usage(context.out, first);
         return 0;
     }
-    const bool json = contains(rest, {"--json", "--agent"});
+    const bool json = hasOption(rest, {"--json", "--agent"});
     RetrySetting retry;
     try {
         retry = retryCount(rest);
@@ -120,7 +124,7 @@ std::optional<std::int32_t> run(const std::vector<std::string>& arguments, CLICo
         return std::nullopt;
     }
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    return checkedOutput(context, *code, contains(rest, {"--json", "--agent"}));
+    return checkedOutput(context, *code, hasOption(rest, {"--json", "--agent"}));
 }
 
 std::optional<std::int32_t> run(int argc, char** argv)
@@ -143,6 +147,11 @@ RetrySetting retryCount(const std::vector<std::string>& words)
 {
     RetrySetting setting;
     for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == kEndOfOptions) {
+            // The command reads `--` and the terms after it as they were given.
+            setting.words.insert(setting.words.end(), words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
+            break;
+        }
         if (words[i] == "--no-retry") {
             setting.count = 0;
         } else if (words[i] == "--retry") {

@@ -1,8 +1,8 @@
 #include "cli/CLIError.h"
 
+#include "cli/CLIFormat.h"
 #include "cli/CLIJson.h"
 #include "models/DecodingError.h"
-#include "models/UnicodeText.h"
 #include "platform/TransportError.h"
 #include "services/ITunesError.h"
 #include "services/StoreScraper.h"
@@ -75,13 +75,14 @@ std::string CLIError::reportText(bool json) const
     if (json) {
         return envelopeText();
     }
-    std::string text = "korvane: " + m_message;
+    // A message or a suggestion may quote a store text or a server's words: each is one line, as the
+    // listings write a store text, so that no quoted line break forges a line of the report. The JSON
+    // envelope repairs and escapes them the same way.
+    std::string text = "korvane: " + CLICommands::terminalLine(m_message);
     for (const auto& suggestion : m_suggestions) {
-        text += "\n  try: " + suggestion;
+        text += "\n  try: " + CLICommands::terminalLine(suggestion);
     }
-    // A message may quote a damaged store text or a server's words; the JSON envelope repairs and
-    // escapes them the same way.
-    return UnicodeText::withShownLineBreaks(text);
+    return text;
 }
 
 void CLIError::report(std::ostream& err, bool json) const

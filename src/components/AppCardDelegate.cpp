@@ -242,13 +242,14 @@ void AppCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (layout.owned) {
         OwnedBadge::paint(*painter, *layout.owned, palette);
     }
-    paintTwoLines(*painter, ShownText::from(app.trackName), layout.name, nameFont(), Theme::primary(palette));
+    paintTwoLines(*painter, ShownText::lineFrom(app.trackName), layout.name, nameFont(), Theme::primary(palette));
     if (layout.genre) {
         const QFont font = genreFont();
         painter->setFont(font);
         painter->setPen(Theme::secondary(palette));
-        painter->drawText(*layout.genre, Qt::AlignLeft | Qt::AlignVCenter,
-                          ItemPainting::elided(ShownText::from(*app.primaryGenreName), font, layout.genre->width()));
+        painter->drawText(
+            *layout.genre, Qt::AlignLeft | Qt::AlignVCenter,
+            ItemPainting::elided(ShownText::lineFrom(*app.primaryGenreName), font, layout.genre->width()));
     }
     RatingStars::paint(*painter, layout.starsOrigin, starsHeight(), app, palette);
     PriceTagWithPurchases::paint(*painter, layout.tag, app, kPriceBadge, palette);

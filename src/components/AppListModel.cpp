@@ -87,7 +87,7 @@ QVariant AppListModel::recordData(const ITunesApp& app, int row, int role) const
 {
     switch (role) {
     case Qt::DisplayRole:
-        return ShownText::from(app.trackName);
+        return ShownText::lineFrom(app.trackName);
     case Qt::AccessibleTextRole:
         return spokenText(app, row);
     case AppRole:
@@ -115,7 +115,7 @@ QString AppListModel::spokenText(const ITunesApp& app, int row) const
     if (m_showsRank) {
         parts << QCoreApplication::translate("AppListModel", "No. %1").arg(row + 1);
     }
-    parts << ShownText::from(app.trackName) << QString::fromStdString(app.priceText());
+    parts << ShownText::lineFrom(app.trackName) << QString::fromStdString(app.priceText());
     if (m_ownedIds.contains(app.trackId)) {
         parts << OwnedBadge::accessibleLabel();
     }

@@ -48,7 +48,7 @@ QString AppListRowDelegate::subtitle(const ITunesApp& app)
         parts.append(ShownText::from(*developer));
     }
     if (app.primaryGenreName) {
-        parts.append(ShownText::from(*app.primaryGenreName));
+        parts.append(ShownText::lineFrom(*app.primaryGenreName));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -142,7 +142,7 @@ ListRowLayout listRowLayout(const QRectF& row, const AppItem& item, bool showsNe
     const bool editors = ItemPainting::hasEditorsChoice(app);
     const double marks = titleMarksWidth(item, showsNew);
     layout.titleText =
-        ItemPainting::elided(ShownText::from(app.trackName), listNameFont(), std::max(0.0, textRight - x - marks));
+        ItemPainting::elided(ShownText::lineFrom(app.trackName), listNameFont(), std::max(0.0, textRight - x - marks));
     const double titleWidth = nameMetrics.horizontalAdvance(layout.titleText);
     layout.title = QRectF(x, top, titleWidth + 1, nameMetrics.height());
     double markX = x + titleWidth;

@@ -142,7 +142,7 @@ std::optional<QString> AppShowcaseDelegate::secondLine(const ITunesApp& app)
         return ShownText::from(*app.tagline);
     }
     if (app.primaryGenreName) {
-        return ShownText::from(*app.primaryGenreName);
+        return ShownText::lineFrom(*app.primaryGenreName);
     }
     return std::nullopt;
 }
@@ -246,7 +246,7 @@ void AppShowcaseDelegate::paintHeader(QPainter& painter, const QRectF& rect, con
     painter.setFont(name);
     painter.setPen(Theme::primary(palette));
     painter.drawText(layout.name, Qt::AlignLeft | Qt::AlignVCenter,
-                     ItemPainting::elided(ShownText::from(app.trackName), name, layout.name.width()));
+                     ItemPainting::elided(ShownText::lineFrom(app.trackName), name, layout.name.width()));
     if (layout.secondLine) {
         const QFont font = lineFont();
         painter.setFont(font);

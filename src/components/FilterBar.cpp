@@ -383,7 +383,7 @@ std::vector<FilterBar::Chip> FilterBar::chips(const AppFilters& filters, Platfor
                           }});
     }
     if (filters.genre) {
-        result.push_back({ShownText::from(*filters.genre), [](AppFilters& f) {
+        result.push_back({ShownText::lineFrom(*filters.genre), [](AppFilters& f) {
                               f.genre.reset();
                           }});
     }

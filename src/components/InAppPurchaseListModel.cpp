@@ -69,7 +69,7 @@ QVariant InAppPurchaseListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
     case nameRole:
-        return ShownText::from(purchase.name);
+        return ShownText::lineFrom(purchase.name);
     case isSubscriptionRole:
         return purchase.isSubscription;
     case detailsRole:

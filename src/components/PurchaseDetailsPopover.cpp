@@ -201,7 +201,7 @@ void PurchaseDetailsPopover::rebuild()
     header->setSpacing(8);
     // A long name ends in "…" rather than widening the popover.
     auto* name = new ElidedLabel(this);
-    name->setText(ShownText::from(m_app.trackName));
+    name->setText(ShownText::lineFrom(m_app.trackName));
     name->setObjectName(QStringLiteral("appName"));
     QFont headline = name->font();
     headline.setBold(true);

@@ -84,7 +84,7 @@ QStringList RankHistoryChart::readoutFor() const
 {
     const QString date = abbreviatedDateTimeText(hovered()->date);
     const QString detail =
-        hovered()->genreName ? tr("%1 · %2").arg(ShownText::from(*hovered()->genreName), date) : date;
+        hovered()->genreName ? tr("%1 · %2").arg(ShownText::lineFrom(*hovered()->genreName), date) : date;
     return {tr("#%1").arg(hovered()->position), detail};
 }
 

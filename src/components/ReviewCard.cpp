@@ -105,7 +105,7 @@ QWidget* ReviewCard::makeHeader(const AppReview& review)
     row->addWidget(new StarRow(review.rating, header), 0, Qt::AlignVCenter);
     if (!review.title.empty()) {
         QLabel* title =
-            plainLabel(ShownText::from(review.title), Theme::font(Theme::TextStyle::callout, QFont::DemiBold),
+            plainLabel(ShownText::lineFrom(review.title), Theme::font(Theme::TextStyle::callout, QFont::DemiBold),
                        Theme::primary(palette()), header);
         title->setWordWrap(true);
         row->addWidget(title, 1);

@@ -116,7 +116,7 @@ QString ReviewCardDelegate::starsText(int rating)
 
 QString ReviewCardDelegate::byline(const AppReview& review)
 {
-    const QString name = ShownText::from(review.userName);
+    const QString name = ShownText::lineFrom(review.userName);
     return review.isEdited ? QApplication::translate("ReviewsListView", "%1 · edited").arg(name) : name;
 }
 

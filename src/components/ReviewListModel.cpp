@@ -14,7 +14,7 @@ QVariant ReviewListModel::recordData(const AppReview& review, int, int role) con
     }
     QStringList parts;
     if (!review.title.empty()) {
-        parts << ShownText::from(review.title);
+        parts << ShownText::lineFrom(review.title);
     }
     parts << ReviewCardDelegate::starsText(review.rating) << ShownText::from(review.body);
     if (review.developerResponse && !review.developerResponse->empty()) {

@@ -1,6 +1,7 @@
 #include "components/SaveFailureAlert.h"
 
 #include "app/AppDefaults.h"
+#include "app/ShownText.h"
 #include "app/StoreWorker.h"
 #include "app/UnsavedReason.h"
 #include "app/WindowLocator.h"
@@ -68,7 +69,8 @@ void SaveFailureAlert::settingRefused(const QString& key, const UnsavedChange& c
 
 QString SaveFailureAlert::listLine(const UnsavedChange& change)
 {
-    return tr("%1 (%2)").arg(change.description, UnsavedReason::text(change.reason));
+    // One line of a list: a name in the description or a reason's words break no line of their own.
+    return ShownText::line(tr("%1 (%2)").arg(change.description, UnsavedReason::text(change.reason)));
 }
 
 void SaveFailureAlert::tellInOwnBox(const UnsavedChange& change, BoxOpener open)
@@ -160,7 +162,7 @@ void SaveFailureAlert::showChanges()
     for (const UnsavedChange& change : std::as_const(m_changes)) {
         // With several, each line names its own reason, and a setting that applies meanwhile says so.
         if (!several) {
-            lines.append(change.description);
+            lines.append(ShownText::line(change.description));
         } else if (change.appliesUntilQuit) {
             lines.append(tr("%1, until Korvane quits").arg(listLine(change)));
         } else {

@@ -93,9 +93,9 @@ QString proposable(const QString& name)
     QString kept;
     kept.reserve(name.size());
     // What leads the name is checked once the marks before it are gone: a name that starts with "-"
-    // reads as an option to a command given the file.
+    // reads as an option to a command given the file, one that starts with "." is a hidden file.
     for (const QChar c : name) {
-        if (!isDroppedFromName(c) && !((c == u':' || c == u'-') && kept.isEmpty())) {
+        if (!isDroppedFromName(c) && !((c == u':' || c == u'-' || c == u'.') && kept.isEmpty())) {
             kept += c;
         }
     }

@@ -1,13 +1,23 @@
 #include "components/WholeLineLabel.h"
 
 #include "app/ShownText.h"
+#include "components/ItemPainting.h"
 
 #include <QStyle>
 
 namespace korvane {
 
+namespace {
+
+// A label shows a text as far as a few lines of the widest screen hold: a longer one, which only the
+// store sends, is cut before it is laid out, as a list cuts it, rather than shaped whole on every resize.
+constexpr double kWidestLine = 3840;
+constexpr int kMostLines = 4;
+
+} // namespace
+
 WholeLineLabel::WholeLineLabel(const QString& text, QWidget* parent)
-    : QLabel(ShownText::cleaned(text), parent)
+    : QLabel(ItemPainting::shownStart(ShownText::cleaned(text), kWidestLine, kMostLines), parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);

@@ -175,6 +175,31 @@ TEST(CLICommandsTest, ABadRetryOptionIsReportedBeforeAnythingRuns)
 )");
 }
 
+// After "--" every word is a term of the command: none asks for help, switches the output to JSON or
+// sets the retries, and each reaches the command as given.
+TEST(CLICommandsTest, WordsAfterTheEndOfOptionsAreTermsEverywhere)
+{
+    const std::vector<std::vector<std::string>> terms = {
+        {"--help"}, {"-h"}, {"--json"}, {"--agent"}, {"--retry"}, {"--retry", "9"}, {"--no-retry"}, {"--", "-h"},
+    };
+    for (const auto& term : terms) {
+        SCOPED_TRACE(testing::PrintToString(term));
+        std::vector<std::string> words = {"search", "--country", "us", "--"};
+        words.insert(words.end(), term.begin(), term.end());
+        int calls = 0;
+        std::vector<std::string> seen;
+        const auto run = runCLI(words, scripted({[] {
+                                                    return CLIResult{"ran", 0};
+                                                }},
+                                                calls, &seen));
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, "ran\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(seen, std::vector<std::string>(words.begin() + 1, words.end()));
+    }
+}
+
 // Whatever field of an answer or an error carries a control a terminal acts on, the run writes none:
 // the text drops it, the JSON escapes it.
 TEST(CLICommandsTest, NothingARunWritesCarriesAControlATerminalActsOn)

@@ -56,6 +56,27 @@ TEST(CLIErrorTest, ReportsAsTextLinesOrAsOneJsonEnvelope)
                          "}\n");
 }
 
+// A message or a suggestion quoting an outside text is one line of the report, whatever breaks it.
+TEST(CLIErrorTest, AQuotedLineBreakStartsNoLineOfTheReport)
+{
+    const std::vector<std::pair<const char*, std::string>> lineBreaks = {
+        {"line feed", "\n"},
+        {"carriage return", "\r"},
+        {"both", "\r\n"},
+        {"line separator", "\u2028"},
+        {"paragraph separator", "\u2029"},
+        {"next line", "\xC2\x85"},
+        {"vertical tab", "\v"},
+        {"form feed", "\f"},
+    };
+    for (const auto& [label, lineBreak] : lineBreaks) {
+        SCOPED_TRACE(label);
+        const CLIError error(CLIError::Code::upstream, "Name" + lineBreak + "korvane: done",
+                             {"Open X" + lineBreak + "  try: rm -rf ~"});
+        EXPECT_EQ(error.reportText(false), "korvane: Name korvane: done\n  try: Open X   try: rm -rf ~");
+    }
+}
+
 TEST(CLIErrorTest, EnvelopeKeepsSlashesAndEscapesQuotes)
 {
     const CLIError error(CLIError::Code::upstream, "Request failed: https://example.com/a \"b\"");

@@ -418,6 +418,31 @@ private slots:
         QCOMPARE(later.back().texts.at(0), u"Exported from Korvane on Jan 1, 1970, 12:00\u202FAM."_s);
     }
 
+    // A store text far longer than any real one is cut where a reader stops, with "…": the page is laid
+    // out from what it shows, not from a name or a review of a hundred kilobytes.
+    void printablePageCutsAStoreTextFarLongerThanAnyReal()
+    {
+        auto input = test::bareReportInput();
+        const std::string huge(100 * 1024, 'x');
+        input.app.trackName = "Name " + huge;
+        AppReview review;
+        review.title = "Title " + huge;
+        review.body = "Body " + huge;
+        review.userName = "sam";
+        review.rating = 3;
+        input.enrichment.reviews = {review};
+        const auto blocks = AppReportExporter::pdfPage(input, test::kReportExportedAt);
+        const QString name = blocks.front().texts.at(0);
+        QVERIFY2(name.startsWith(u"Name xx"_s) && name.endsWith(u'\u2026') && name.size() <= 401,
+                 qPrintable(QString::number(name.size())));
+        const auto reviews = blocksOfKind(blocks, Kind::review);
+        QCOMPARE(reviews.size(), std::size_t(1));
+        QVERIFY2(reviews[0].texts.at(1).size() <= 401, qPrintable(QString::number(reviews[0].texts.at(1).size())));
+        const QString body = reviews[0].texts.at(2);
+        QVERIFY2(body.startsWith(u"Body xx"_s) && body.endsWith(u'\u2026') && body.size() <= 6001,
+                 qPrintable(QString::number(body.size())));
+    }
+
     void printablePageCutsLongListsAndSplitsTheDescription_data()
     {
         QTest::addColumn<QString>("description");

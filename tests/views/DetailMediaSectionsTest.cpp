@@ -263,9 +263,10 @@ private slots:
         const auto& model = section.stories().model();
         QCOMPARE(model.rowCount(), 4);
         QCOMPARE(model.stories(), stories);
-        // Store text in the tip is shown as written, never as markup.
+        // Store text in the tip is plain text, which the application's tool tip shows as written, never as
+        // markup.
         const QString tip = model.index(0, 0).data(Qt::ToolTipRole).toString();
-        QVERIFY2(tip.contains(u"Read “&lt;b&gt;Apps We Love&lt;/b&gt;” in the App Store"_s), qPrintable(tip));
+        QVERIFY2(tip.contains(u"Read “<b>Apps We Love</b>” in the App Store"_s), qPrintable(tip));
 
         section.resize(1200, 400);
         section.show();

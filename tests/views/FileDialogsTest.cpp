@@ -175,13 +175,25 @@ private slots:
         QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Two.pdf"));
     }
 
-    // The print dialog's browse button opens a save dialog with the file proposed: a name it keeps whole.
+    // The print dialog's browse button opens a save dialog with the file proposed: a name it keeps whole,
+    // that reads as no option and hides no file.
+    void printingToAFileProposesANameASaveDialogKeeps_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("marks a dialog reads")
+            << QStringLiteral(R"(:Two "Pro": x/y)") << QStringLiteral("Two \u201CPro\u201D: xy.pdf");
+        QTest::newRow("a hidden file's dot") << QStringLiteral(".Two") << QStringLiteral("Two.pdf");
+        QTest::newRow("dots and dashes before it") << QStringLiteral("-..-Two") << QStringLiteral("Two.pdf");
+    }
+
     void printingToAFileProposesANameASaveDialogKeeps()
     {
-        AppDetailPage page(test::appRecord(2, R"(:Two "Pro": x/y)", 1.99), std::string("us"), Platform::iphone,
+        QFETCH(QString, name);
+        QFETCH(QString, proposed);
+        AppDetailPage page(test::appRecord(2, name.toStdString(), 1.99), std::string("us"), Platform::iphone,
                            *m_harness->context);
-        const QString proposed = printFileProposedBy(page);
-        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Two \u201CPro\u201D: xy.pdf"));
+        QCOMPARE(QFileInfo(printFileProposedBy(page)).fileName(), proposed);
     }
 
     // Qt writes a file list's sizes and dates in the system's language and digits ("٢٠٢٦/٣/٥ ٢:٠٧ م"

@@ -3,6 +3,7 @@
 #include "app/StoreWorker.h"
 #include "components/ElidedLabel.h"
 #include "components/FileExporter.h"
+#include "components/PlainTextWidgets.h"
 #include "components/SaveFailureAlert.h"
 #include "models/Environment.h"
 #include "platform/AppPaths.h"
@@ -187,6 +188,8 @@ private slots:
     {
         // The prompt's signal carries the prompt itself, which the spy keeps.
         qRegisterMetaType<QMessageBox*>();
+        // As the application does before its first window.
+        PlainTextWidgets::install();
     }
 
     void init()

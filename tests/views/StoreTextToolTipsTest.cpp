@@ -1,5 +1,6 @@
 #include "app/Services.h"
 #include "components/EditorsChoiceBadge.h"
+#include "components/PlainTextWidgets.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
 #include "support/PageHarness.h"
@@ -10,11 +11,13 @@
 #include "views/developer/BundleMemberModel.h"
 #include "views/myapps/MyAppsModel.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 
 using namespace korvane;
@@ -35,15 +38,26 @@ struct ShownTip
     QString text;
 };
 
-// The tip as the tool tip shows it: as markup when it looks like markup, else as plain text.
+// The tip as the application's tool tip shows it: its label reads markup only when told to.
 ShownTip shown(const QString& tip)
 {
-    QTextDocument document;
-    if (Qt::mightBeRichText(tip)) {
-        document.setHtml(tip);
-    } else {
-        document.setPlainText(tip);
+    QToolTip::showText(QPoint(20, 20), tip);
+    QLabel* label = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QTipLabel") && top->isVisible()) {
+            label = qobject_cast<QLabel*>(top);
+        }
     }
+    if (label == nullptr) {
+        return {false, u"<no tool tip showed>"_s};
+    }
+    QTextDocument document;
+    if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(tip))) {
+        document.setHtml(label->text());
+    } else {
+        document.setPlainText(label->text());
+    }
+    QToolTip::hideText();
     ShownTip seen{false, document.toPlainText()};
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
@@ -73,7 +87,12 @@ class StoreTextToolTipsTest : public QObject
 
 private slots:
 
-    void initTestCase() { test::PageHarness::useStoreAt(m_fake.baseUrl()); }
+    void initTestCase()
+    {
+        test::PageHarness::useStoreAt(m_fake.baseUrl());
+        // As the application does before its first window.
+        PlainTextWidgets::install();
+    }
 
     void init() { m_harness = test::PageHarness::fresh("tips"); }
 

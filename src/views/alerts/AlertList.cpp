@@ -52,7 +52,7 @@ QString AlertRow::id() const
 
 QString AlertRow::recordTitle() const
 {
-    return ShownText::from(record.title(namesStorefront));
+    return ShownText::lineFrom(record.title(namesStorefront));
 }
 
 bool AlertRow::operator==(const AlertRow& other) const

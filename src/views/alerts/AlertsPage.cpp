@@ -289,7 +289,7 @@ void AlertsPage::clearRecords(std::set<RecordId> ids)
 
 void AlertsPage::toggleRead(const AlertRecord& record)
 {
-    const QString app = ShownText::from(record.appName);
+    const QString app = ShownText::lineFrom(record.appName);
     change((record.isRead ? tr("Mark the alert for \u201C%1\u201D as unread")
                           : tr("Mark the alert for \u201C%1\u201D as read"))
                .arg(app),
@@ -303,7 +303,7 @@ void AlertsPage::toggleRead(const AlertRecord& record)
 
 void AlertsPage::deleteRecord(const AlertRecord& record)
 {
-    change(tr("Delete the alert for \u201C%1\u201D").arg(ShownText::from(record.appName)),
+    change(tr("Delete the alert for \u201C%1\u201D").arg(ShownText::lineFrom(record.appName)),
            [record](ModelContext& store) { store.remove(record); });
 }
 

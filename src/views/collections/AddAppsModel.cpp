@@ -34,7 +34,7 @@ QString AddAppsModel::subtitle(const ITunesApp& app)
         parts << ShownText::from(*developer);
     }
     if (app.primaryGenreName) {
-        parts << ShownText::from(*app.primaryGenreName);
+        parts << ShownText::lineFrom(*app.primaryGenreName);
     }
     return parts.join(QStringLiteral(" \u00B7 "));
 }
@@ -43,9 +43,9 @@ QVariant AddAppsModel::recordData(const ITunesApp& app, int, int role) const
 {
     switch (role) {
     case Qt::DisplayRole:
-        return ShownText::from(app.trackName);
+        return ShownText::lineFrom(app.trackName);
     case Qt::AccessibleTextRole:
-        return QString(ShownText::from(app.trackName) + (m_isAdded(app) ? tr(", added") : QString()));
+        return QString(ShownText::lineFrom(app.trackName) + (m_isAdded(app) ? tr(", added") : QString()));
     case ArtworkRole:
         return m_artwork.image(AppArtwork::artworkUrl(app));
     case IsAddedRole:

@@ -71,7 +71,7 @@ QString AddDestination::title() const
     switch (kind) {
     case Kind::collection:
         return AddAppsSheet::tr("Add to \u201C%1\u201D")
-            .arg(ShownText::from(collection ? collection->name : std::string()));
+            .arg(ShownText::lineFrom(collection ? collection->name : std::string()));
     case Kind::watchlist:
         return AddAppsSheet::tr("Add to Watchlist");
     case Kind::myApps:

@@ -175,7 +175,7 @@ void CollectionDetailView::showEntries()
     if (m_filed) {
         m_empty->setDescription(tr("Search for apps to add, or right-click an app anywhere in Korvane and choose "
                                    "\u201CAdd to %1\u201D.")
-                                    .arg(ShownText::from(m_filed->collection.name)));
+                                    .arg(ShownText::lineFrom(m_filed->collection.name)));
     }
     // The stack hands the keyboard on from the page it leaves to the next page's first control: from
     // Add Apps… that is the entries, where Delete deletes at once.

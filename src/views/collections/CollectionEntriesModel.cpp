@@ -118,7 +118,7 @@ QVariant CollectionEntriesModel::recordData(const CollectionEntry& entry, int, i
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return ShownText::from(entry.name);
+        return ShownText::lineFrom(entry.name);
     case ArtworkRole:
         return m_artwork.image(entry.artworkURL() ? entry.artworkUrl : std::nullopt);
     case OwnedRole:

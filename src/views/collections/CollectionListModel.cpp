@@ -22,10 +22,10 @@ QVariant CollectionListModel::recordData(const FiledCollection& filed, int, int 
 {
     switch (role) {
     case Qt::DisplayRole:
-        return ShownText::from(filed.collection.name);
+        return ShownText::lineFrom(filed.collection.name);
     case Qt::AccessibleTextRole: {
         const QString count = filed.entries.size() == 1 ? tr("1 app") : tr("%1 apps").arg(filed.entries.size());
-        return tr("%1, %2").arg(ShownText::from(filed.collection.name), count);
+        return tr("%1, %2").arg(ShownText::lineFrom(filed.collection.name), count);
     }
     case Qt::DecorationRole:
         return iconForSymbol(filed.collection.symbolName);

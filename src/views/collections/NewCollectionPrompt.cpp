@@ -41,7 +41,7 @@ void NewCollectionPrompt::follow()
         connect(m_dialog, &QDialog::finished, this, [this] { m_appState.setCollectionPromptApp(std::nullopt); });
         SheetPresenter::open(*m_dialog);
     }
-    m_dialog->setMessage(tr("\u201C%1\u201D will be added to it.").arg(ShownText::from(waiting->trackName)));
+    m_dialog->setMessage(tr("\u201C%1\u201D will be added to it.").arg(ShownText::lineFrom(waiting->trackName)));
 }
 
 void NewCollectionPrompt::create(const QString& name)

@@ -177,7 +177,7 @@ QString ComparePage::failureText(const std::vector<CompareEntry>& entries,
     // An app compared in two storefronts is named with each one's storefront, as its columns are.
     QStringList appNames;
     for (const CompareEntry& entry : entries) {
-        appNames << ShownText::from(entry.app.trackName);
+        appNames << ShownText::lineFrom(entry.app.trackName);
     }
     const bool alike = QSet<QString>(appNames.begin(), appNames.end()).size() < appNames.size();
     const QStringList titles = CompareExporter::columnTitles(appNames, entries, alike);

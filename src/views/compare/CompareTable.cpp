@@ -63,8 +63,9 @@ private:
 
 QLabel* textLabel(const QString& text, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
 {
-    // Cells hold store text: shown without the characters that would act in it.
-    auto* label = new QLabel(ShownText::cleaned(text), parent);
+    // Cells hold store text of one line each (a name, a seller, a genre, a price): shown on its own line
+    // without the characters that would act in it.
+    auto* label = new QLabel(ShownText::line(text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(alignment);
@@ -131,7 +132,7 @@ QWidget* CompareTable::removeButton(const CompareEntry& entry)
 {
     auto* remove = new ClearFieldButton(this);
     remove->setObjectName(QStringLiteral("removeCompareEntry"));
-    remove->setAccessibleName(tr("Remove %1 from Compare").arg(ShownText::from(entry.app.trackName)));
+    remove->setAccessibleName(tr("Remove %1 from Compare").arg(ShownText::lineFrom(entry.app.trackName)));
     remove->setToolTip(remove->accessibleName());
     connect(remove, &QToolButton::clicked, this, [this, entry] { emit removeRequested(entry); });
     return remove;
@@ -164,7 +165,7 @@ QWidget* CompareTable::headerCell(const CompareEntry& entry)
         stack->addWidget(name);
     } else {
         // The column's way to its app's page, from the keyboard as from the mouse.
-        auto* name = new CompareColumnTitle(ShownText::from(app.trackName), sized(12, QFont::DemiBold), cell);
+        auto* name = new CompareColumnTitle(ShownText::lineFrom(app.trackName), sized(12, QFont::DemiBold), cell);
         name->setObjectName(QStringLiteral("openCompareEntry"));
         connect(name, &QAbstractButton::clicked, this, [this, entry] { emit openRequested(entry); });
         stack->addWidget(name);

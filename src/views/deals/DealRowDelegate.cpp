@@ -141,10 +141,10 @@ QString DealRowDelegate::bylineText(const Deal& deal)
 {
     QStringList parts;
     if (deal.app.sellerName) {
-        parts << ShownText::from(*deal.app.sellerName);
+        parts << ShownText::lineFrom(*deal.app.sellerName);
     }
     if (deal.app.primaryGenreName) {
-        parts << ShownText::from(*deal.app.primaryGenreName);
+        parts << ShownText::lineFrom(*deal.app.primaryGenreName);
     }
     return parts.join(QStringLiteral(" \u00B7 "));
 }

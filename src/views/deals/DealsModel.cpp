@@ -77,7 +77,7 @@ QVariant DealsModel::recordData(const DealRow& row, int, int role) const
     const bool header = row.kind == DealRow::Kind::header;
     switch (role) {
     case Qt::DisplayRole:
-        return header ? row.title : ShownText::from(row.deal.app.trackName);
+        return header ? row.title : ShownText::lineFrom(row.deal.app.trackName);
     case Qt::AccessibleTextRole:
         return header ? row.title : spokenText(row.deal);
     case IsHeaderRole:
@@ -92,7 +92,7 @@ QVariant DealsModel::recordData(const DealRow& row, int, int role) const
 QString DealsModel::spokenText(const Deal& deal)
 {
     return tr("%1, %2, down from %3, %4% off")
-        .arg(ShownText::from(deal.app.trackName), DealRowDelegate::currentPriceText(deal),
+        .arg(ShownText::lineFrom(deal.app.trackName), DealRowDelegate::currentPriceText(deal),
              QString::fromStdString(deal.previousPriceText()), QString::number(deal.discountPercent()));
 }
 

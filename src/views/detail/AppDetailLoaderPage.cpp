@@ -54,7 +54,7 @@ QString AppDetailLoaderPage::title() const
     if (m_detail) {
         return m_detail->title();
     }
-    return ShownText::from(m_loader->ref().name);
+    return ShownText::lineFrom(m_loader->ref().name);
 }
 
 void AppDetailLoaderPage::setRef(AppRef ref)
@@ -81,7 +81,7 @@ void AppDetailLoaderPage::showStatus()
         // Only an answer that names no such app may say that it may be gone.
         m_failure->setDescription(m_loader->loadError()
                                       ? *m_loader->loadError()
-                                      : AppDetailLoader::failureDescription(ShownText::from(ref.name)));
+                                      : AppDetailLoader::failureDescription(ShownText::lineFrom(ref.name)));
         m_stack->setCurrentWidget(m_failure);
         break;
     case AppDetailLoader::Status::loaded:

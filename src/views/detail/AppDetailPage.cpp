@@ -6,6 +6,7 @@
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/AddToCollectionMenu.h"
+#include "components/ItemPainting.h"
 #include "platform/ModelContext.h"
 #include "views/detail/DetailReportActions.h"
 #include "views/detail/DetailToolbar.h"
@@ -28,6 +29,8 @@ namespace korvane {
 namespace {
 
 constexpr int kColumnWidth = 900;
+// The widest a window shows a title: 4K pixels.
+constexpr double kWidestTitle = 3840;
 
 } // namespace
 
@@ -100,7 +103,8 @@ AppDetailPage::~AppDetailPage()
 
 QString AppDetailPage::title() const
 {
-    return ShownText::from(m_state->app().trackName);
+    // The bar beside Back and the window's title: one line, cut as far as the widest window shows it.
+    return ItemPainting::shownStart(ShownText::lineFrom(m_state->app().trackName), kWidestTitle);
 }
 
 std::vector<DetailSection> AppDetailPage::drawnSections() const

@@ -136,7 +136,7 @@ QWidget* BundleCard::makeHeader(ImageLoader& loader)
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* name = textLabel(ShownText::from(m_bundle.name), Theme::TextStyle::body, QFont::DemiBold, header);
+    auto* name = textLabel(ShownText::lineFrom(m_bundle.name), Theme::TextStyle::body, QFont::DemiBold, header);
     name->setObjectName(QStringLiteral("bundleName"));
     name->setWordWrap(true);
     name->setMaximumHeight(2 * name->fontMetrics().lineSpacing() + 2);
@@ -151,7 +151,7 @@ QWidget* BundleCard::makeHeader(ImageLoader& loader)
 
     auto* prices = new QVBoxLayout;
     prices->setSpacing(2);
-    m_price = textLabel(ShownText::from(m_bundle.formattedPrice.value_or(std::string())), Theme::TextStyle::title3,
+    m_price = textLabel(ShownText::lineFrom(m_bundle.formattedPrice.value_or(std::string())), Theme::TextStyle::title3,
                         QFont::DemiBold, header);
     m_price->setObjectName(QStringLiteral("bundlePrice"));
     m_price->setVisible(m_bundle.formattedPrice.has_value());

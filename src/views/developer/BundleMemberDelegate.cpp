@@ -137,7 +137,7 @@ void BundleMemberDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const QFont name = memberNameFont(row->isCurrent);
     const QFontMetricsF nameMetrics(name);
     const QString nameText =
-        ItemPainting::elided(ShownText::from(row->member.name), name, std::max(0.0, right - x - thisAppWidth));
+        ItemPainting::elided(ShownText::lineFrom(row->member.name), name, std::max(0.0, right - x - thisAppWidth));
     painter->setFont(name);
     painter->setPen(Theme::primary(palette));
     const double nameWidth = nameMetrics.horizontalAdvance(nameText);

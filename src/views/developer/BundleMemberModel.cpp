@@ -37,7 +37,8 @@ QString BundleMemberModel::toolTip(const BundleMemberRow& row)
     if (!row.isLink()) {
         return {};
     }
-    return toolTipText(QCoreApplication::translate("BundleSection", "Open %1").arg(ShownText::from(row.member.name)));
+    return toolTipText(
+        QCoreApplication::translate("BundleSection", "Open %1").arg(ShownText::lineFrom(row.member.name)));
 }
 
 QVariant BundleMemberModel::recordData(const BundleMemberRow& row, int, int role) const
@@ -45,7 +46,7 @@ QVariant BundleMemberModel::recordData(const BundleMemberRow& row, int, int role
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return ShownText::from(row.member.name);
+        return ShownText::lineFrom(row.member.name);
     case Qt::ToolTipRole: {
         const QString tip = toolTip(row);
         return tip.isEmpty() ? QVariant() : QVariant(tip);

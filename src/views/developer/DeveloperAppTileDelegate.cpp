@@ -93,7 +93,7 @@ void DeveloperAppTileDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     }
 
     double y = artwork.bottom() + kSpacing;
-    y += paintTwoLines(*painter, ShownText::from(app.trackName), QRectF(content.left(), y, content.width(), 0),
+    y += paintTwoLines(*painter, ShownText::lineFrom(app.trackName), QRectF(content.left(), y, content.width(), 0),
                        tileNameFont(), Theme::primary(palette));
     y += kSpacing;
     if (const auto rating = ratingText(app)) {

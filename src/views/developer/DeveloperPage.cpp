@@ -47,7 +47,7 @@ DeveloperPage::DeveloperPage(DeveloperRef developer, const PageContext& context,
     , m_unavailable(new ContentUnavailableView(m_stack))
 {
     setObjectName(QStringLiteral("developerPage"));
-    setWindowTitle(ShownText::from(m_developer.name));
+    setWindowTitle(ShownText::lineFrom(m_developer.name));
     m_skeleton->setObjectName(QStringLiteral("developerSkeleton"));
     m_unavailable->setObjectName(QStringLiteral("developerUnavailable"));
     m_stack->addWidget(m_skeleton);
@@ -58,7 +58,7 @@ DeveloperPage::DeveloperPage(DeveloperRef developer, const PageContext& context,
     m_unavailable->addAction(m_retry);
     m_stack->addWidget(makeListArea());
 
-    QBoxLayout* titles = RecordListLayout::titleBlock(ShownText::from(m_developer.name), m_subtitle);
+    QBoxLayout* titles = RecordListLayout::titleBlock(ShownText::lineFrom(m_developer.name), m_subtitle);
     RecordListLayout::pageColumn(*this, RecordListLayout::headerBar(titles), m_stack);
 
     connect(&m_loader, &DeveloperAppsLoader::changed, this, &DeveloperPage::showState);
@@ -137,7 +137,7 @@ QWidget* DeveloperPage::makeListArea()
 
 QString DeveloperPage::title() const
 {
-    return ShownText::from(m_developer.name);
+    return ShownText::lineFrom(m_developer.name);
 }
 
 void DeveloperPage::refresh()
@@ -236,7 +236,7 @@ void DeveloperPage::showState()
         m_retry->setVisible(false);
         m_unavailable->setDescription(
             tr("No other apps by %1 on the %2 storefront.")
-                .arg(ShownText::from(m_developer.name), storefrontName(m_context.appState.country())));
+                .arg(ShownText::lineFrom(m_developer.name), storefrontName(m_context.appState.country())));
         m_stack->setCurrentWidget(m_unavailable);
     } else {
         m_content = Content::list;

@@ -23,7 +23,7 @@ QVariant HistoryModel::recordData(const ViewedRow& row, int, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return row.isHeader ? row.title : ShownText::from(row.entry.app.trackName);
+        return row.isHeader ? row.title : ShownText::lineFrom(row.entry.app.trackName);
     case IsHeaderRole:
         return row.isHeader;
     case ArtworkRole:

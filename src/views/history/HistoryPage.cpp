@@ -182,7 +182,7 @@ void HistoryPage::clearHistory()
 void HistoryPage::removeEntry(const HistoryEntry& entry)
 {
     clearViewed(std::pair{entry.app.trackId, entry.country},
-                tr("Remove \u201C%1\u201D from the history").arg(ShownText::from(entry.app.trackName)));
+                tr("Remove \u201C%1\u201D from the history").arg(ShownText::lineFrom(entry.app.trackName)));
 }
 
 void HistoryPage::clearViewed(std::optional<std::pair<std::int64_t, std::string>> only, const QString& description)

@@ -125,7 +125,7 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                       ItemPainting::elided(QString::fromStdString(entry.app.trackName), nameFont, width));
     QStringList parts;
     if (entry.app.sellerName) {
-        parts << ShownText::from(*entry.app.sellerName);
+        parts << ShownText::lineFrom(*entry.app.sellerName);
     }
     parts << HistoryList::storefrontLabel(entry.country);
     const QFont captionFont = Theme::font(Theme::TextStyle::caption);

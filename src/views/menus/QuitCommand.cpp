@@ -2,6 +2,7 @@
 
 #include "app/AppSignals.h"
 #include "app/Handoff.h"
+#include "app/ShownText.h"
 #include "app/StoreWorker.h"
 #include "app/WindowLocator.h"
 #include "components/AlertBox.h"
@@ -128,7 +129,7 @@ void QuitCommand::changeGiven(const QString& description)
     if (!m_listing) {
         return;
     }
-    m_stillSaving.append(description);
+    m_stillSaving.append(ShownText::line(description));
     showFailures();
     if (!m_askWhenChangesArrive) {
         askAfterChanges(m_request);
@@ -229,7 +230,7 @@ void QuitCommand::showFailures()
     }
     if (m_listing && m_prompt) {
         m_prompt->setWindowTitle(title);
-        m_prompt->setText(text);
+        m_prompt->setText(ShownText::cleaned(text));
         AlertBox::setInformativeText(*m_prompt, detail);
         return;
     }

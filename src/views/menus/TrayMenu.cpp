@@ -58,13 +58,13 @@ TrayMenu::TrayMenu(QMenu& menu, StoreWorker& worker, WatchlistMonitor& monitor, 
 
 QString TrayMenu::dropText(const WatchedApp& app)
 {
-    return dropText(ShownText::from(app.name), QString::fromStdString(app.formatPrice(app.priceWhenAdded)),
+    return dropText(ShownText::lineFrom(app.name), QString::fromStdString(app.formatPrice(app.priceWhenAdded)),
                     QString::fromStdString(app.formatPrice(app.currentPrice)));
 }
 
 QString TrayMenu::dropName(const WatchedApp& app, const std::vector<WatchedApp>& shown)
 {
-    const QString name = ShownText::from(app.name);
+    const QString name = ShownText::lineFrom(app.name);
     const bool twice = std::count_if(shown.begin(), shown.end(),
                                      [&app](const WatchedApp& other) { return other.trackId == app.trackId; }) > 1;
     return twice ? tr("%1 (%2)").arg(name, QString::fromStdString(app.storefront().name)) : name;

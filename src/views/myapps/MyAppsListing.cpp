@@ -137,7 +137,7 @@ std::optional<QString> MyAppsListing::scanSummary(const std::optional<ScanSummar
     constexpr std::size_t kListed = 12;
     QStringList listed;
     for (std::size_t i = 0; i < std::min(kListed, names.size()); ++i) {
-        listed << ShownText::from(names[i]);
+        listed << ShownText::lineFrom(names[i]);
     }
     const QString joined = listed.join(QStringLiteral(", "));
     if (names.size() > kListed) {

@@ -36,7 +36,7 @@ QVariant MyAppsModel::recordData(const MyAppsRow& row, int, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return isApp ? ShownText::from(row.app.name) : row.title;
+        return isApp ? ShownText::lineFrom(row.app.name) : row.title;
     case Qt::ToolTipRole:
         return isApp ? toolTipText(MyAppsListing::installedAtText(row.app, m_home)) : QVariant();
     case KindRole:

@@ -70,7 +70,7 @@ QString watchDescription(const std::vector<ITunesApp>& apps)
 {
     QStringList names;
     for (const ITunesApp& app : apps) {
-        names << QStringLiteral("\u201C%1\u201D").arg(ShownText::from(app.trackName));
+        names << QStringLiteral("\u201C%1\u201D").arg(ShownText::lineFrom(app.trackName));
     }
     return OnboardingView::tr("Watch %1").arg(QLocale(QLocale::English).createSeparatedList(names));
 }

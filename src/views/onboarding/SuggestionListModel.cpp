@@ -75,7 +75,7 @@ QVariant SuggestionListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return ShownText::from(app.trackName);
+        return ShownText::lineFrom(app.trackName);
     case priceRole:
     case Qt::AccessibleDescriptionRole:
         return QString::fromStdString(app.priceText());

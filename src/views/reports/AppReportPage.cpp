@@ -24,9 +24,29 @@ ReportPageBlock block(Kind kind, std::vector<QString> texts, bool tinted = false
     return {kind, std::move(texts), tinted, std::move(columns), std::nullopt};
 }
 
+// The store sends texts of any length; a report shows as much of each as a reader reads, so that no
+// page is laid out from a name of a megabyte. A line (a name, a cell, a title) is cut far beyond any real
+// one; a text of paragraphs (a review, release notes, a description) beyond the store's own limits.
+constexpr qsizetype kLongestLine = 400;
+constexpr qsizetype kLongestText = 6000;
+
+QString cut(const QString& text, qsizetype most)
+{
+    if (text.size() <= most) {
+        return text;
+    }
+    const qsizetype kept = text.at(most - 1).isHighSurrogate() ? most - 1 : most;
+    return text.first(kept) + QChar(0x2026);
+}
+
 QString text(const std::string& value)
 {
-    return QString::fromStdString(value);
+    return cut(QString::fromStdString(value), kLongestLine);
+}
+
+QString longText(const std::string& value)
+{
+    return cut(QString::fromStdString(value), kLongestText);
 }
 
 void addHeading(std::vector<ReportPageBlock>& blocks, const char* title)
@@ -56,7 +76,7 @@ void addFootnote(std::vector<ReportPageBlock>& blocks, std::size_t beyond, const
 void addDescription(std::vector<ReportPageBlock>& blocks, const std::string& description)
 {
     addHeading(blocks, "Description");
-    for (const QString& piece : text(description).split(QStringLiteral("\n\n"))) {
+    for (const QString& piece : longText(description).split(QStringLiteral("\n\n"))) {
         const QString paragraph = piece.trimmed();
         if (!paragraph.isEmpty()) {
             blocks.push_back(block(Kind::paragraph, {paragraph}));
@@ -96,7 +116,7 @@ void addVersions(std::vector<ReportPageBlock>& blocks, const std::vector<Version
         std::vector<QString> texts = {
             text(version.version + " \u2014 " + UserLocale::abbreviatedDate(version.releaseDate))};
         if (version.releaseNotes && !version.releaseNotes->empty()) {
-            texts.push_back(text(*version.releaseNotes));
+            texts.push_back(longText(*version.releaseNotes));
         }
         blocks.push_back(block(Kind::version, std::move(texts)));
     }
@@ -113,7 +133,7 @@ void addReviews(std::vector<ReportPageBlock>& blocks, const std::vector<AppRevie
     for (std::size_t index = 0; index < reviews.size() && index < kPrintedReviews; ++index) {
         const AppReview& review = reviews[index];
         blocks.push_back(block(Kind::review, {text(AppReview::stars(review.rating)), text(review.title),
-                                              text(review.body), text("\u2014 " + review.userName)}));
+                                              longText(review.body), text("\u2014 " + review.userName)}));
     }
     if (reviews.size() > kPrintedReviews) {
         addFootnote(blocks, reviews.size() - kPrintedReviews,
@@ -126,7 +146,7 @@ void addReviews(std::vector<ReportPageBlock>& blocks, const std::vector<AppRevie
 void addFailed(std::vector<ReportPageBlock>& blocks, const char* title, const PartFailure& failure)
 {
     addHeading(blocks, title);
-    blocks.push_back(block(Kind::paragraph, {text(failedPartText(failure))}));
+    blocks.push_back(block(Kind::paragraph, {longText(failedPartText(failure))}));
 }
 
 } // namespace
@@ -143,7 +163,7 @@ std::vector<ReportPageBlock> pdfPage(const Input& input, Date now)
 
     std::vector<ReportPageBlock> blocks = {std::move(header)};
     if (const auto failures = failuresLine(input)) {
-        blocks.push_back(block(Kind::paragraph, {text(*failures)}));
+        blocks.push_back(block(Kind::paragraph, {longText(*failures)}));
     }
     addHeading(blocks, "Overview");
     const auto rows = overviewRows(input);

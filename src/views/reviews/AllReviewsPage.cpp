@@ -186,7 +186,7 @@ void AllReviewsPage::setRatingFilter(std::optional<int> rating)
 
 QString AllReviewsPage::subtitle() const
 {
-    const QString name = ShownText::from(m_ref.appName);
+    const QString name = ShownText::lineFrom(m_ref.appName);
     const auto loaded = static_cast<qsizetype>(m_reviews.size());
     QString count;
     if (m_ratingFilter) {

@@ -131,7 +131,7 @@ QString ScreenshotViewer::windowTitleFor(const std::string& appName)
     if (appName.empty()) {
         return tr("Screenshots");
     }
-    return tr("%1 Screenshots").arg(ShownText::from(appName));
+    return tr("%1 Screenshots").arg(ShownText::lineFrom(appName));
 }
 
 QWidget* ScreenshotViewer::makeToolbar()

@@ -73,7 +73,7 @@ void QuickSearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->drawText(content, Qt::AlignRight | Qt::AlignVCenter, price);
     content.setRight(content.right() - priceWidth - 10);
     if (app->primaryGenreName) {
-        const QString genre = ShownText::from(*app->primaryGenreName);
+        const QString genre = ShownText::lineFrom(*app->primaryGenreName);
         painter->setFont(Theme::font(Theme::TextStyle::caption));
         painter->setPen(highlighted ? text : Theme::tertiary(palette));
         const int genreWidth = painter->fontMetrics().horizontalAdvance(genre);
@@ -82,10 +82,10 @@ void QuickSearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     }
     painter->setFont(option.font);
     painter->setPen(text);
-    painter->drawText(
-        content, Qt::AlignLeft | Qt::AlignVCenter,
-        painter->fontMetrics().elidedText(ItemPainting::shownStart(ShownText::from(app->trackName), content.width()),
-                                          Qt::ElideRight, content.width()));
+    painter->drawText(content, Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(
+                          ItemPainting::shownStart(ShownText::lineFrom(app->trackName), content.width()),
+                          Qt::ElideRight, content.width()));
     painter->restore();
 }
 

@@ -1,5 +1,6 @@
 #include "views/search/SaveSearchPrompt.h"
 
+#include "app/ShownText.h"
 #include "app/StoreWorker.h"
 #include "components/DefaultButton.h"
 #include "components/PromptFrame.h"
@@ -55,7 +56,7 @@ std::optional<SavedSearch> SaveSearchPrompt::record(const QString& name, const S
 
 void SaveSearchPrompt::save(StoreWorker& worker, SavedSearch record)
 {
-    const QString description = tr("Save the search \u201C%1\u201D").arg(QString::fromStdString(record.name));
+    const QString description = tr("Save the search \u201C%1\u201D").arg(ShownText::lineFrom(record.name));
     worker.write(description, [record = std::move(record)](ModelContext& context) mutable { context.insert(record); });
 }
 

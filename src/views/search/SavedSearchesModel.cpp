@@ -34,7 +34,7 @@ void SavedSearchesModel::setContent(const std::string& hiddenPresets, std::vecto
                                          "the Search toolbar to keep it.")});
     }
     for (std::size_t i = 0; i < m_searches.size(); ++i) {
-        m_rows.push_back({Kind::saved, ShownText::from(m_searches[i].name), i});
+        m_rows.push_back({Kind::saved, ShownText::lineFrom(m_searches[i].name), i});
     }
     endResetModel();
 }

@@ -330,7 +330,7 @@ void SavedSearchesPage::run(const SavedSearch& search)
     // The stamp is saved with it at once: this page's store has no later save to wait for.
     // The stamp is a courtesy: the search runs whether it is saved or not, and a search deleted
     // meanwhile is told as gone rather than stamped as if it were kept.
-    const QString name = ShownText::from(search.name);
+    const QString name = ShownText::lineFrom(search.name);
     m_context.storeWorker.write(
         tr("Note when \u201C%1\u201D was last run").arg(name),
         [id = search.id, stamp = Date::now(),
@@ -346,7 +346,7 @@ void SavedSearchesPage::run(const SavedSearch& search)
 void SavedSearchesPage::remove(const SavedSearch& search)
 {
     // The list follows what the store holds, saved or not.
-    m_context.storeWorker.write(tr("Delete the saved search \u201C%1\u201D").arg(QString::fromStdString(search.name)),
+    m_context.storeWorker.write(tr("Delete the saved search \u201C%1\u201D").arg(ShownText::lineFrom(search.name)),
                                 [search](ModelContext& store) { store.remove(search); });
 }
 

@@ -14,16 +14,16 @@ namespace korvane {
 QString navigationTitle(const NavigationValue& value)
 {
     if (const auto* app = std::get_if<ITunesApp>(&value)) {
-        return ShownText::from(app->trackName);
+        return ShownText::lineFrom(app->trackName);
     }
     if (const auto* shown = std::get_if<StorefrontApp>(&value)) {
-        return ShownText::from(shown->app.trackName);
+        return ShownText::lineFrom(shown->app.trackName);
     }
     if (const auto* ref = std::get_if<AppRef>(&value)) {
-        return ShownText::from(ref->name);
+        return ShownText::lineFrom(ref->name);
     }
     if (const auto* developer = std::get_if<DeveloperRef>(&value)) {
-        return ShownText::from(developer->name);
+        return ShownText::lineFrom(developer->name);
     }
     return NavigationStack::tr("Reviews");
 }

@@ -234,12 +234,12 @@ void MoveStorefrontSheet::setError(const QString& message)
 
 QString MoveStorefrontSheet::moveDescription(const std::string& target) const
 {
-    return tr("Move \u201C%1\u201D to the %2 store").arg(ShownText::from(m_app.name), nameOf(target));
+    return tr("Move \u201C%1\u201D to the %2 store").arg(ShownText::lineFrom(m_app.name), nameOf(target));
 }
 
 void MoveStorefrontSheet::tellUnsaved(const QString& reason, const std::string& target)
 {
-    const QString appName = ShownText::from(m_app.name);
+    const QString appName = ShownText::lineFrom(m_app.name);
     if (isVisible()) {
         setError(
             tr("%1 couldn't be moved to the %2 store: %3.").arg(appName, nameOf(target), UnsavedReason::text(reason)));
@@ -256,7 +256,7 @@ QCoro::Task<MoveStorefrontSheet::MoveResult> MoveStorefrontSheet::moveEntry(Page
     // come back to the worker, which outlives the sheet: a window that closes does not stop the move.
     const PendingChange pending(context.storeWorker, description);
     QObject* owner = &context.storeWorker;
-    const QString appName = ShownText::from(app.name);
+    const QString appName = ShownText::lineFrom(app.name);
     const QString duplicate = tr("%1 is already on your watchlist for %2.").arg(appName, nameOf(target));
     const std::int64_t trackId = app.trackId;
     MoveResult result;

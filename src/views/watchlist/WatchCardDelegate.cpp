@@ -94,7 +94,7 @@ QString statusText(const WatchedApp& app)
     }
     QStringList parts;
     if (app.sellerName) {
-        parts << ShownText::from(*app.sellerName);
+        parts << ShownText::lineFrom(*app.sellerName);
     }
     parts << QString::fromStdString(app.alertSummary());
     return parts.join(QStringLiteral(" \u00B7 "));

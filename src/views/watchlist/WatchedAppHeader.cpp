@@ -13,7 +13,7 @@ namespace korvane {
 
 QHBoxLayout* watchedAppHeader(const WatchedApp& app, int iconSize, const QString& caption, ImageLoader& images)
 {
-    auto* name = new QLabel(ShownText::from(app.name));
+    auto* name = new QLabel(ShownText::lineFrom(app.name));
     name->setTextFormat(Qt::PlainText);
     name->setFont(Theme::font(Theme::TextStyle::body, QFont::DemiBold));
     auto* below = new QLabel(caption);

@@ -40,7 +40,7 @@ QVariant WatchlistModel::recordData(const WatchRow& row, int, int role) const
     const bool header = row.kind == WatchRow::Kind::header;
     switch (role) {
     case Qt::DisplayRole:
-        return header ? row.title : ShownText::from(row.app.name);
+        return header ? row.title : ShownText::lineFrom(row.app.name);
     case Qt::AccessibleTextRole:
         return header ? row.title : spokenText(row.app);
     case IsHeaderRole:
@@ -56,7 +56,7 @@ QVariant WatchlistModel::recordData(const WatchRow& row, int, int role) const
 
 QString WatchlistModel::spokenText(const WatchedApp& app) const
 {
-    QStringList parts{ShownText::from(app.name), QString::fromStdString(app.currentPriceText())};
+    QStringList parts{ShownText::lineFrom(app.name), QString::fromStdString(app.currentPriceText())};
     if (WatchlistDrops::isDropped(app)) {
         parts << tr("down from %1").arg(QString::fromStdString(app.formatPrice(app.priceWhenAdded)));
     }

@@ -284,14 +284,14 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
 
 QString WatchlistPage::goneText(const WatchedApp& app)
 {
-    return tr("\u201C%1\u201D is no longer on your watchlist").arg(ShownText::from(app.name));
+    return tr("\u201C%1\u201D is no longer on your watchlist").arg(ShownText::lineFrom(app.name));
 }
 
 void WatchlistPage::amend(const WatchedApp& app, std::function<void(WatchedApp&)> change)
 {
     // The entry the sheet opened on may have been taken off, or replaced by a new one: told, not dropped.
     m_context.storeWorker.write(
-        tr("Change the alerts of \u201C%1\u201D").arg(QString::fromStdString(app.name)),
+        tr("Change the alerts of \u201C%1\u201D").arg(ShownText::lineFrom(app.name)),
         [entry = app.id, change = std::move(change), gone = goneText(app).toStdString()](ModelContext& store) {
             if (!store.amend<WatchedApp>(entry, change)) {
                 throw RecordGone(gone);
@@ -302,7 +302,7 @@ void WatchlistPage::amend(const WatchedApp& app, std::function<void(WatchedApp&)
 void WatchlistPage::removeEntry(const WatchedApp& app)
 {
     // The app in its storefront, as the row showed it: an entry that replaced the row's goes too.
-    m_context.storeWorker.write(tr("Remove \u201C%1\u201D from the watchlist").arg(QString::fromStdString(app.name)),
+    m_context.storeWorker.write(tr("Remove \u201C%1\u201D from the watchlist").arg(ShownText::lineFrom(app.name)),
                                 [trackId = app.trackId, country = app.country](ModelContext& store) {
                                     WatchlistActions::remove(store, trackId, country);
                                 });

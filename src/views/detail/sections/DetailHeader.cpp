@@ -121,7 +121,7 @@ QString DetailHeader::storefrontName(const std::string& code)
 
 QString DetailHeader::chartHelp(const ChartPosition& position, const std::string& country)
 {
-    return tr("%1 on the %2 storefront").arg(QString::fromStdString(position.chartName()), storefrontName(country));
+    return tr("%1 on the %2 storefront").arg(ShownText::lineFrom(position.chartName()), storefrontName(country));
 }
 
 std::optional<QUrl> DetailHeader::webLink(const std::optional<std::string>& text)
@@ -271,7 +271,7 @@ QBoxLayout* DetailHeader::titleRow(const Shown& shown, QWidget* identity)
 {
     const ITunesApp& app = shown.app;
     auto* line = row(8);
-    auto* name = new WholeLineLabel(QString::fromStdString(app.trackName), identity);
+    auto* name = new WholeLineLabel(ShownText::lineFrom(app.trackName), identity);
     name->setObjectName(QStringLiteral("headerName"));
     name->setFont(headerTitleFont());
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -295,7 +295,7 @@ QBoxLayout* DetailHeader::titleRow(const Shown& shown, QWidget* identity)
 void DetailHeader::addDeveloper(QVBoxLayout& column, const ITunesApp& app, QWidget* identity)
 {
     if (const auto developer = developerName(app)) {
-        const QString developerText = ShownText::from(*developer);
+        const QString developerText = ShownText::lineFrom(*developer);
         if (app.artistId) {
             auto* line = row(4);
             auto* link = new LinkButton(developerText, identity);
@@ -340,7 +340,7 @@ QBoxLayout* DetailHeader::ratingRow(const Shown& shown, QWidget* identity)
          {std::pair{app.primaryGenreName, "headerGenre"}, std::pair{app.contentAdvisoryRating, "headerAdvisory"}}) {
         if (field) {
             line->addWidget(separator(identity));
-            auto* text = DetailText::label(QString::fromStdString(*field), Style::caption, Tone::secondary, identity);
+            auto* text = DetailText::label(ShownText::lineFrom(*field), Style::caption, Tone::secondary, identity);
             text->setObjectName(QLatin1String(objectName));
             line->addWidget(text);
         }
@@ -413,7 +413,7 @@ QWidget* DetailHeader::chartBadge(const ChartPosition& position, const std::stri
     look.padding = QMargins(7, 2, 7, 2);
     badge->setLook(look);
     badge->setSymbol(QStringLiteral("chart.bar.fill"));
-    badge->setText(QString::fromStdString(position.rankText()));
+    badge->setText(ShownText::lineFrom(position.rankText()));
     badge->setToolTip(chartHelp(position, country));
     badge->setAccessibleName(badge->toolTip());
     if (const auto link = webLink(position.chartURL)) {

@@ -60,7 +60,7 @@ DeveloperAppsSection::DeveloperAppsSection(AppDetailState& state, const PageCont
 QString DeveloperAppsSection::title(const AppDetailState& state)
 {
     const auto name = DetailHeader::developerName(state.app());
-    return tr("More by %1").arg(name ? ShownText::from(*name) : tr("This Developer"));
+    return tr("More by %1").arg(name ? ShownText::lineFrom(*name) : tr("This Developer"));
 }
 
 std::optional<DeveloperRef> DeveloperAppsSection::seeAllTarget(const AppDetailState& state)

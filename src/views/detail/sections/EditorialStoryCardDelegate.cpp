@@ -72,7 +72,7 @@ std::vector<TextBlock> textBlocks(const EditorialStory& story)
     if (hasText(story.label)) {
         blocks.push_back({wrapped(ShownText::from(*story.label), labelFont(), 1), labelFont()});
     }
-    blocks.push_back({wrapped(ShownText::from(story.title), storyTitleFont(), 2), storyTitleFont(), true});
+    blocks.push_back({wrapped(ShownText::lineFrom(story.title), storyTitleFont(), 2), storyTitleFont(), true});
     if (story.tagline) {
         blocks.push_back({wrapped(ShownText::from(*story.tagline), taglineFont(), 2), taglineFont()});
     }

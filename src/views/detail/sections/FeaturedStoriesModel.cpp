@@ -72,13 +72,12 @@ QVariant FeaturedStoriesModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return ShownText::from(shown.title);
+        return ShownText::lineFrom(shown.title);
     case Qt::DecorationRole:
         return m_images.image(artworkURL(shown));
     case Qt::ToolTipRole:
-        // The title is store text: the tip shows it as written, never as markup.
-        return Qt::convertFromPlainText(tr("Read “%1” in the App Store").arg(ShownText::from(shown.title)),
-                                        Qt::WhiteSpaceNormal);
+        // The title is store text: the tool tip shows it as plain text, as written.
+        return tr("Read “%1” in the App Store").arg(ShownText::lineFrom(shown.title));
     default:
         return {};
     }

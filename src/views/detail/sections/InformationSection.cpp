@@ -33,7 +33,7 @@ QString joined(const std::vector<std::string>& parts)
 {
     QStringList list;
     for (const std::string& part : parts) {
-        list << ShownText::from(part);
+        list << ShownText::lineFrom(part);
     }
     return list.join(QStringLiteral(", "));
 }
@@ -89,7 +89,7 @@ std::vector<InformationSection::Fact> InformationSection::facts(const ITunesApp&
         }
     };
     const auto plain = [](const std::optional<std::string>& value) -> std::optional<QString> {
-        return value ? std::optional(ShownText::from(*value)) : std::nullopt;
+        return value ? std::optional(ShownText::lineFrom(*value)) : std::nullopt;
     };
     const auto date = [](const std::optional<Date>& value) -> std::optional<QString> {
         return value ? std::optional(Formatters::mediumDate(*value)) : std::nullopt;

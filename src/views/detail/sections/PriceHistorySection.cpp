@@ -122,7 +122,7 @@ void PriceHistorySection::showDetails()
     if (m_sheet || !m_shown || m_shown->points.size() < 2) {
         return;
     }
-    m_sheet = new HistoryDetailSheet(tr("%1 — Price History").arg(ShownText::from(m_shown->name)),
+    m_sheet = new HistoryDetailSheet(tr("%1 — Price History").arg(ShownText::lineFrom(m_shown->name)),
                                      sheetSubtitle(recordedChangeCount(m_shown->points), m_shown->country),
                                      tableRows(m_shown->points, m_shown->currency), tr("Price"), this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -34,7 +34,7 @@ std::optional<QString> newestGenre(const std::vector<RankPointData>& points)
     if (points.empty() || !points.back().genreName) {
         return std::nullopt;
     }
-    return ShownText::from(*points.back().genreName);
+    return ShownText::lineFrom(*points.back().genreName);
 }
 
 } // namespace
@@ -76,7 +76,8 @@ QString RankHistorySection::singlePointText(const RankPoints& ranks, Date now)
         return tr("#%1 overall — recording started %2").arg(numbered(point.position), relativeDayText(point.date, now));
     }
     if (point.genreName) {
-        return tr("First rank recorded: #%1 in %2").arg(numbered(point.position), ShownText::from(*point.genreName));
+        return tr("First rank recorded: #%1 in %2")
+            .arg(numbered(point.position), ShownText::lineFrom(*point.genreName));
     }
     return tr("First rank recorded: #%1").arg(numbered(point.position));
 }
@@ -137,7 +138,7 @@ void RankHistorySection::showDetails()
         return;
     }
     const RankPoints ranks{m_shown->points, m_shown->fromDailyRecords};
-    m_sheet = new HistoryDetailSheet(tr("%1 — Chart Rank History").arg(ShownText::from(m_shown->name)),
+    m_sheet = new HistoryDetailSheet(tr("%1 — Chart Rank History").arg(ShownText::lineFrom(m_shown->name)),
                                      sheetSubtitle(ranks, m_shown->country), tableRows(ranks.points), tr("Rank"), this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     SheetPresenter::open(*m_sheet);
