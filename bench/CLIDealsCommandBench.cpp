@@ -1,5 +1,6 @@
 // `korvane deals --json` from process start to exit, against a published "changes" document of
 // 100,000 apps with 20 prices each, sent with a gzip content encoding. Reports the child's peak memory.
+#include "support/ChildEnvironment.h"
 #include "support/FakeStore.h"
 #include "support/Gzipped.h"
 #include "support/TempXdg.h"
@@ -51,14 +52,18 @@ struct ChildRun
     double cpuSeconds = 0;
 };
 
-// Runs the command with its output thrown away.
+// Runs the command with its output thrown away. The price host's address and the scratch folders are
+// set where this process reads them, not in its environment, so the child is handed them explicitly;
+// the environment is built before the fork, since the fake store's threads may hold the allocator.
 ChildRun runDeals()
 {
+    korvane::test::ChildEnvironment environment;
     const pid_t child = ::fork();
     if (child == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
-        ::execl(KORVANE_EXECUTABLE, KORVANE_EXECUTABLE, "deals", "--json", "-c", "us", static_cast<char*>(nullptr));
+        ::execle(KORVANE_EXECUTABLE, KORVANE_EXECUTABLE, "deals", "--json", "-c", "us", static_cast<char*>(nullptr),
+                 environment.data());
         ::_exit(127);
     }
     int status = 0;

@@ -318,8 +318,8 @@ int DemoDataService::addAlerts(ModelContext& library, const std::vector<Deal>& d
         event.name = deal.app.trackName;
         const bool wentFree = deal.currentPrice == 0;
         event.kind = wentFree ? PriceAlertEvent::Kind::wentFree : PriceAlertEvent::Kind::priceDrop;
-        event.oldPriceText = priceText(deal.previousPrice, deal.app.currency, country);
-        event.newPriceText = wentFree ? "Free" : priceText(deal.currentPrice, deal.app.currency, country);
+        event.oldPriceText = priceText(deal.previousPrice, deal.currency, country);
+        event.newPriceText = wentFree ? "Free" : priceText(deal.currentPrice, deal.currency, country);
         event.version = deal.app.version;
         AlertRecord record(event, country, platform,
                            deal.app.artworkUrl512 ? deal.app.artworkUrl512 : deal.app.artworkUrl100);

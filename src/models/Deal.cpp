@@ -107,10 +107,23 @@ int Deal::discountPercent() const
 
 std::string Deal::previousPriceText() const
 {
-    if (app.currency) {
-        return UserLocale::currencyText(previousPrice, *app.currency);
+    if (currency) {
+        return UserLocale::currencyText(previousPrice, *currency);
     }
     return UserLocale::decimalText(previousPrice);
+}
+
+std::string Deal::currentPriceText() const
+{
+    const bool recordNamesIt =
+        app.price == currentPrice && app.currency == currency && app.formattedPrice && !app.formattedPrice->empty();
+    if (recordNamesIt) {
+        return *app.formattedPrice;
+    }
+    if (currency) {
+        return UserLocale::currencyText(currentPrice, *currency);
+    }
+    return UserLocale::decimalText(currentPrice);
 }
 
 bool Deal::matches(std::string_view query) const

@@ -16,6 +16,8 @@ struct Deal
     ITunesApp app;
     double previousPrice = 0;
     double currentPrice = 0;
+    /// The currency of both prices: the recorded points', which the record's may not be.
+    std::optional<std::string> currency;
     Date changedAt;
 
     /// What a store link or a bare id typed by the user names.
@@ -37,6 +39,9 @@ struct Deal
     int discountPercent() const;
     /// The previous price as an amount, even when it was 0.
     std::string previousPriceText() const;
+    /// The current price in the deal's currency: the record's own text where it names that same amount
+    /// in that currency, since an older record may still show the price before the drop.
+    std::string currentPriceText() const;
     /// Whether the name, the seller (else the developer) or the genre contains the query, ignoring case.
     bool matches(std::string_view query) const;
 

@@ -15,7 +15,8 @@ PricePoint::PricePoint(std::int64_t trackId_, std::string country_, double price
 const ModelSchema<PricePoint>& PricePoint::schema()
 {
     using M = PricePoint;
-    // The index serves "the latest price point of an app in a storefront".
+    // The indexes serve "the latest price point of an app in a storefront": an app's points by date,
+    // and its checks apart from its published days in the order of saving.
     static const ModelSchema<M> schema("PricePoint",
                                        {
                                            {"trackId", &M::trackId},
@@ -25,7 +26,8 @@ const ModelSchema<PricePoint>& PricePoint::schema()
                                            {"date", &M::date},
                                            {"isBackfill", &M::isBackfill},
                                        },
-                                       {{"trackId", "country", "date"}}, {}, RowChanges::appendOnly);
+                                       {{"trackId", "country", "date"}, {"trackId", "country", "isBackfill"}}, {},
+                                       RowChanges::appendOnly);
     return schema;
 }
 

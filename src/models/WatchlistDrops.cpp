@@ -13,6 +13,11 @@ bool isDropped(const WatchedApp& app)
     return app.priceChange() < -0.001;
 }
 
+std::string currentPriceText(const WatchedApp& app)
+{
+    return isDropped(app) ? app.formatPrice(app.currentPrice) : app.currentPriceText();
+}
+
 std::vector<WatchedApp> dropped(const std::vector<WatchedApp>& watched)
 {
     std::vector<WatchedApp> result;

@@ -3,6 +3,7 @@
 #include "models/WatchedApp.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace korvane {
@@ -12,6 +13,10 @@ namespace WatchlistDrops {
 
 /// The price fell since the app was added by more than 0.001.
 bool isDropped(const WatchedApp& app);
+
+/// The current price as a watchlist row shows it: beside the price at adding when it dropped, both in
+/// the entry's own format so that they read alike; otherwise the store's own text.
+std::string currentPriceText(const WatchedApp& app);
 
 /// The dropped apps, in the order given.
 std::vector<WatchedApp> dropped(const std::vector<WatchedApp>& watched);

@@ -42,6 +42,21 @@ bool isRecordedByCheck(const PricePoint& point)
     return !point.isBackfill;
 }
 
+/// An app's points as its history reads them at `now`, oldest first, without those that name no
+/// currency: such a price is compared with nothing, so it neither starts nor cuts a run of prices.
+std::vector<PricePoint> pricedHistory(std::vector<PricePoint> saved, Date now)
+{
+    for (PricePoint& point : saved) {
+        if (point.isBackfill) {
+            // The published history gives days without a time.
+            point.date = point.date.asCalendarDay();
+        }
+    }
+    auto points = recordedHistory(std::move(saved), now, isRecordedByCheck);
+    std::erase_if(points, [](const PricePoint& point) { return !point.currency; });
+    return points;
+}
+
 } // namespace
 
 DataStore::DataStore(const Store& store, NowSource now)
@@ -81,7 +96,10 @@ void DataStore::writeApps(const std::vector<ITunesApp>& apps, const std::string&
     // Each app's last point as the history reads it: the one the checks recorded last, whatever its date.
     std::unordered_map<std::int64_t, PricePoint> latest;
     for (auto& [trackId, saved] : histories) {
-        latest.insert_or_assign(trackId, recordedHistory(std::move(saved), now, isRecordedByCheck).back());
+        auto points = pricedHistory(std::move(saved), now);
+        if (!points.empty()) {
+            latest.insert_or_assign(trackId, std::move(points.back()));
+        }
     }
 
     for (const ITunesApp& app : apps) {
@@ -105,6 +123,10 @@ std::optional<PricePoint> DataStore::appendPricePoint(const ITunesApp& app, cons
                                                       const PricePoint* latest)
 {
     if (!app.price || !std::isfinite(*app.price)) {
+        return std::nullopt;
+    }
+    // A price that names no currency is no price to compare, so it is no point of any history.
+    if (!app.currency) {
         return std::nullopt;
     }
     if (*app.price == 0 && app.formattedPrice && !readsAsFree(*app.formattedPrice)) {
@@ -133,14 +155,7 @@ std::optional<ITunesApp> DataStore::cachedApp(std::int64_t trackId, const std::s
 std::vector<DataStore::DatedPrice> DataStore::priceHistory(std::int64_t trackId, const std::string& country)
 {
     return serial([&] {
-        auto saved = fetchRows<PricePoint>(Queries::ofApp(trackId, country));
-        for (PricePoint& point : saved) {
-            if (point.isBackfill) {
-                // The published history gives days without a time.
-                point.date = point.date.asCalendarDay();
-            }
-        }
-        const auto points = recordedHistory(std::move(saved), m_now(), isRecordedByCheck);
+        const auto points = pricedHistory(fetchRows<PricePoint>(Queries::ofApp(trackId, country)), m_now());
         // Only the run in the latest point's currency: an earlier currency's prices are another history.
         auto run = points.end();
         while (run != points.begin() && std::prev(run)->currency == points.back().currency) {

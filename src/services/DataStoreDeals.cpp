@@ -1,7 +1,6 @@
 #include "models/CachedApp.h"
 #include "models/CollectionEntry.h"
 #include "models/PricePoint.h"
-#include "models/RecordedHistory.h"
 #include "models/WatchedApp.h"
 #include "platform/RecordCoding.h"
 #include "services/DataStore.h"
@@ -15,13 +14,19 @@ namespace korvane {
 
 namespace {
 
-/// One stored price.
+/// One stored price and its place in the order of saving.
 struct StoredPrice
 {
+    std::int64_t row = 0;
     Date date;
     double price = 0;
-    bool isBackfill = false;
     std::optional<std::string> currency;
+
+    /// Which of two points reads later: the later date, and of one date the one saved later.
+    bool readsAfter(const StoredPrice& other) const
+    {
+        return date > other.date || (date == other.date && row > other.row);
+    }
 };
 
 /// The two latest points of one app, as its history reads them.
@@ -29,6 +34,19 @@ struct LastTwo
 {
     std::optional<StoredPrice> previous;
     std::optional<StoredPrice> latest;
+
+    void add(StoredPrice point)
+    {
+        if (!latest || point.readsAfter(*latest)) {
+            previous = std::move(latest);
+            latest = std::move(point);
+        } else if (!previous || point.readsAfter(*previous)) {
+            previous = std::move(point);
+        }
+    }
+
+    /// Whether no point that reads no later than `date` can be one of the two.
+    bool settledAbove(Date date) const { return previous && date < previous->date; }
 };
 
 const std::string& columnOf(const EntityInfo& entity, std::string_view name)
@@ -40,10 +58,136 @@ const std::string& columnOf(const EntityInfo& entity, std::string_view name)
     return attribute->column;
 }
 
+/// Reads the last two priced points of one app as `recordedHistory` orders its history at `now`, from
+/// the ends of the app's runs in the indexes rather than from its whole history (a storefront can hold
+/// millions of points). A check's point reads no later than any check saved after it, so of the checks
+/// only the two saved last can be the last two; a published day reads as its date (no later than now),
+/// so the run by date is walked down only while a point there could still read later than those. A
+/// point without a currency is no price and never one of the two. Throws StoreError when a read fails.
+class LastTwoReader
+{
+public:
+    LastTwoReader(ModelContext& context, const std::string& country, Date now)
+        : m_country(country)
+        , m_now(now)
+        , m_checks(prepareChecks(context))
+        , m_byDate(prepareByDate(context))
+        , m_point(preparePoint(context))
+    {}
+
+    LastTwo read(std::int64_t trackId)
+    {
+        LastTwo last;
+        std::vector<std::int64_t> checks = readChecks(trackId, last);
+        readPublished(trackId, checks, last);
+        return last;
+    }
+
+private:
+    static const EntityInfo& entity() { return PricePoint::schema().info(); }
+
+    static std::string ofApp()
+    {
+        return " FROM " + entity().table + " WHERE " + columnOf(entity(), "trackId") + " = ? AND " +
+               columnOf(entity(), "country") + " = ?";
+    }
+
+    static SqliteStatement prepareChecks(ModelContext& context)
+    {
+        // The index on (trackId, country, isBackfill) holds an app's checks in the order of saving.
+        return context.connection().prepare("SELECT Z_PK, " + columnOf(entity(), "date") + ", " +
+                                            columnOf(entity(), "price") + ", " + columnOf(entity(), "currency") +
+                                            ofApp() + " AND " + columnOf(entity(), "isBackfill") +
+                                            " = 0 ORDER BY Z_PK DESC");
+    }
+
+    static SqliteStatement prepareByDate(ModelContext& context)
+    {
+        const std::string& date = columnOf(entity(), "date");
+        return context.connection().prepare("SELECT Z_PK, " + date + ofApp() + " ORDER BY " + date +
+                                            " DESC, Z_PK DESC");
+    }
+
+    static SqliteStatement preparePoint(ModelContext& context)
+    {
+        return context.connection().prepare("SELECT " + columnOf(entity(), "isBackfill") + ", " +
+                                            columnOf(entity(), "price") + ", " + columnOf(entity(), "currency") +
+                                            " FROM " + entity().table + " WHERE Z_PK = ?");
+    }
+
+    void bindApp(SqliteStatement& statement, std::int64_t trackId)
+    {
+        statement.reset();
+        statement.bind(1, trackId);
+        statement.bind(2, std::string_view(m_country));
+    }
+
+    /// The checks saved last, newest first, until two with a price in a currency: each reads no later
+    /// than now nor than the checks saved after it. Returns the rows of the checks it added.
+    std::vector<std::int64_t> readChecks(std::int64_t trackId, LastTwo& last)
+    {
+        std::vector<std::int64_t> added;
+        bindApp(m_checks, trackId);
+        Date bound = m_now;
+        while (added.size() < 2 && m_checks.step()) {
+            auto when = RecordCoding::readDate(m_checks, 1);
+            auto price = RecordCoding::readReal(m_checks, 2);
+            if (!when || !price) {
+                continue;
+            }
+            bound = noLaterThan(*when, bound);
+            if (auto currency = RecordCoding::readText(m_checks, 3)) {
+                added.push_back(m_checks.columnInteger(0));
+                last.add({added.back(), bound, *price, std::move(currency)});
+            }
+        }
+        return added;
+    }
+
+    /// The published days that read later than the second of the checks, walked down by date.
+    void readPublished(std::int64_t trackId, const std::vector<std::int64_t>& checks, LastTwo& last)
+    {
+        bindApp(m_byDate, trackId);
+        while (m_byDate.step()) {
+            auto when = RecordCoding::readDate(m_byDate, 1);
+            if (!when) {
+                break;
+            }
+            const Date reads = noLaterThan(*when, m_now);
+            if (last.settledAbove(reads)) {
+                break;
+            }
+            const std::int64_t row = m_byDate.columnInteger(0);
+            if (std::find(checks.begin(), checks.end(), row) == checks.end()) {
+                addIfPublished(row, reads, last);
+            }
+        }
+    }
+
+    void addIfPublished(std::int64_t row, Date reads, LastTwo& last)
+    {
+        m_point.reset();
+        m_point.bind(1, row);
+        if (!m_point.step() || !RecordCoding::readBoolean(m_point, 0).value_or(false)) {
+            return;
+        }
+        auto price = RecordCoding::readReal(m_point, 1);
+        auto currency = RecordCoding::readText(m_point, 2);
+        if (price && currency) {
+            // The published history gives days without a time.
+            last.add({row, reads.asCalendarDay(), *price, std::move(currency)});
+        }
+    }
+
+    const std::string& m_country;
+    Date m_now;
+    SqliteStatement m_checks;
+    SqliteStatement m_byDate;
+    SqliteStatement m_point;
+};
+
 /// The last two points of each known app of the storefront as its history reads them at `now` (an
-/// app without a cached record can make no deal). The history can hold millions of rows, so each app's
-/// are read from the ends of its runs in the indexes rather than by walking the whole history: its two
-/// newest by date and its two saved last hold the two that read last. Throws StoreError when a read fails.
+/// app without a cached record can make no deal). Throws StoreError when a read fails.
 std::unordered_map<std::int64_t, LastTwo> lastTwoPoints(ModelContext& context, const std::string& country, Date now)
 {
     std::vector<std::int64_t> apps;
@@ -53,46 +197,15 @@ std::unordered_map<std::int64_t, LastTwo> lastTwoPoints(ModelContext& context, c
             apps.push_back(*trackId);
         }
     }
-    const EntityInfo& entity = PricePoint::schema().info();
-    const std::string& date = columnOf(entity, "date");
-    const std::string ofApp = " FROM " + entity.table + " WHERE " + columnOf(entity, "trackId") + " = ? AND " +
-                              columnOf(entity, "country") + " = ?";
-    SqliteStatement latest = context.connection().prepare(
-        "SELECT " + date + ", " + columnOf(entity, "price") + ", " + columnOf(entity, "isBackfill") + ", " +
-        columnOf(entity, "currency") + " FROM " + entity.table + " WHERE Z_PK IN (SELECT Z_PK FROM (SELECT Z_PK" +
-        ofApp + " ORDER BY " + date + " DESC, Z_PK DESC LIMIT 2) UNION SELECT Z_PK FROM (SELECT Z_PK" + ofApp +
-        // "+" keeps the scan on the app's run in the index rather than on the whole table in the order of saving.
-        " ORDER BY +Z_PK DESC LIMIT 2)) ORDER BY Z_PK");
+    LastTwoReader reader(context, country, now);
     std::unordered_map<std::int64_t, LastTwo> histories;
     for (const std::int64_t trackId : apps) {
         if (histories.contains(trackId)) {
             continue;
         }
-        latest.reset();
-        for (int group = 0; group < 2; ++group) {
-            latest.bind(2 * group + 1, trackId);
-            latest.bind(2 * group + 2, std::string_view(country));
-        }
-        std::vector<StoredPrice> saved;
-        while (latest.step()) {
-            auto when = RecordCoding::readDate(latest, 0);
-            auto price = RecordCoding::readReal(latest, 1);
-            if (when && price) {
-                const bool published = RecordCoding::readBoolean(latest, 2).value_or(false);
-                // The published history gives days without a time.
-                saved.push_back(
-                    {published ? when->asCalendarDay() : *when, *price, published, RecordCoding::readText(latest, 3)});
-            }
-        }
-        const auto read =
-            recordedHistory(std::move(saved), now, [](const StoredPrice& point) { return !point.isBackfill; });
-        if (read.empty()) {
-            continue;
-        }
-        LastTwo& history = histories[trackId];
-        history.latest = read.back();
-        if (read.size() >= 2) {
-            history.previous = read[read.size() - 2];
+        LastTwo last = reader.read(trackId);
+        if (last.latest) {
+            histories.emplace(trackId, std::move(last));
         }
     }
     return histories;
@@ -151,6 +264,7 @@ std::vector<Deal> DataStore::deals(const std::string& country)
             deal.app.trackId = trackId;
             deal.previousPrice = history.previous->price;
             deal.currentPrice = history.latest->price;
+            deal.currency = history.latest->currency;
             deal.changedAt = history.latest->date;
             candidates.push_back(std::move(deal));
             ids.push_back(trackId);

@@ -45,18 +45,22 @@ std::vector<PriceAlertEvent> applyLookup(WatchedApp& row, const ITunesApp& app, 
 {
     std::vector<PriceAlertEvent> events;
     row.isUnavailable = false;
+    // Only a readable price in a named currency tells what the app costs: any other reply leaves the
+    // entry's price, its text and its currency as they were, and is compared with nothing.
+    const bool priced = app.price && std::isfinite(*app.price) && app.currency;
     double oldPrice = row.currentPrice;
-    const double newPrice = app.price && std::isfinite(*app.price) ? *app.price : oldPrice;
-    // A price the entry holds without its currency (one made from a library file) is not compared, nor
-    // is a reply without one against it: the first price the store gives in a currency is the starting
-    // point. A reply without a currency is read in the entry's when the entry has one.
-    const bool comparable = row.currency.has_value();
+    const double newPrice = priced ? *app.price : oldPrice;
+    // A price the entry holds without its currency (one made from a library file) is not compared
+    // either: the first price the store gives in a currency is the starting point.
+    const bool comparable = priced && row.currency.has_value();
     row.name = app.trackName;
-    row.formattedPrice = app.formattedPrice;
+    if (priced) {
+        row.formattedPrice = app.formattedPrice;
+    }
     if (app.trackViewUrl) {
         row.trackViewUrl = app.trackViewUrl;
     }
-    if (app.currency && row.currency && *app.currency != *row.currency) {
+    if (priced && row.currency && *app.currency != *row.currency) {
         // Prices of two currencies are never compared: drop detection starts again in the new one,
         // and a target set in the old one is not read in it.
         oldPrice = newPrice;
@@ -64,7 +68,14 @@ std::vector<PriceAlertEvent> applyLookup(WatchedApp& row, const ITunesApp& app, 
         row.lastNotifiedPrice.reset();
         row.targetPrice.reset();
     }
-    if (app.currency) {
+    if (priced && !row.currency) {
+        // The price the entry was made with names no currency: the first price in one is where its
+        // drops start, so no drop shows that no check measured.
+        oldPrice = newPrice;
+        row.priceWhenAdded = newPrice;
+        row.lastNotifiedPrice.reset();
+    }
+    if (priced) {
         row.currency = app.currency;
     }
     row.lastCheckedAt = now;

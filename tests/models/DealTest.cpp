@@ -12,7 +12,8 @@ Deal deal(double previous, double current, std::optional<std::string> currency =
     Deal d;
     d.app.trackId = 1;
     d.app.trackName = "Pixel Garden";
-    d.app.currency = std::move(currency);
+    d.app.currency = currency;
+    d.currency = std::move(currency);
     d.previousPrice = previous;
     d.currentPrice = current;
     return d;
@@ -48,6 +49,38 @@ TEST(DealTest, PreviousPriceIsAlwaysAnAmount)
     EXPECT_EQ(deal(1234.5, 1, std::nullopt).previousPriceText(), "1,234.50");
     test::LocaleGuard german("de_DE.UTF-8");
     EXPECT_EQ(deal(4.99, 1, "EUR").previousPriceText(), "4,99\u00a0€");
+}
+
+// The row shows the deal's own price: a record looked up before the drop still holds the price before
+// it, and a record may be in another currency than the recorded points.
+TEST(DealTest, TheCurrentPriceIsTheDealsInItsCurrency)
+{
+    struct Row
+    {
+        const char* name;
+        std::optional<double> recordPrice;
+        std::optional<std::string> recordCurrency;
+        std::optional<std::string> recordText;
+        const char* shown;
+    };
+
+    test::LocaleGuard locale("en_US.UTF-8");
+    const std::vector<Row> rows = {
+        {"the record names the deal's price", 19.99, "USD", "US$19.99", "US$19.99"},
+        {"the record holds the price before the drop", 49.99, "USD", "$49.99", "$19.99"},
+        {"the record is in another currency", 19.99, "EUR", "19,99 \u20AC", "$19.99"},
+        {"the record has no price", std::nullopt, "USD", "$49.99", "$19.99"},
+        {"the record has no text", 19.99, "USD", std::nullopt, "$19.99"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Deal d = deal(49.99, 19.99);
+        d.app.price = row.recordPrice;
+        d.app.currency = row.recordCurrency;
+        d.app.formattedPrice = row.recordText;
+        EXPECT_EQ(d.currentPriceText(), row.shown);
+        EXPECT_EQ(d.previousPriceText(), "$49.99");
+    }
 }
 
 TEST(DealTest, MatchesNameSellerElseDeveloperAndGenreIgnoringCase)

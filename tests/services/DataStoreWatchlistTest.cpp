@@ -166,7 +166,7 @@ TEST_F(DataStoreTest, APriceCheckNeverComparesPricesOfTwoCurrencies)
     const std::vector<Row> rows = {
         {"euros answer a dollar entry", dollarsInFrance, "EUR", {}},
         {"a new version is still told", with(dollarsInFrance, versionAlerts), "EUR", {Kind::newVersion}},
-        {"an answer without a currency is read in the entry's", dollarsInFrance, std::nullopt, {Kind::targetReached}},
+        {"an answer without a currency is compared with nothing", dollarsInFrance, std::nullopt, {}},
     };
     std::int64_t trackId = 100;
     for (const Row& row : rows) {
@@ -186,7 +186,8 @@ TEST_F(DataStoreTest, APriceCheckNeverComparesPricesOfTwoCurrencies)
         }
         EXPECT_EQ(kinds, row.kinds);
         const WatchedApp stored = saved<WatchedApp>(Predicate::equal("trackId", trackId)).front();
-        EXPECT_EQ(stored.currentPrice, 39.99);
+        // A price without its currency is no price of the entry's: the entry keeps its own.
+        EXPECT_EQ(stored.currentPrice, row.answeredCurrency ? 39.99 : 49.99);
         EXPECT_EQ(stored.trackViewUrl, found.trackViewUrl) << "the link stayed the old storefront's";
         if (row.answeredCurrency) {
             EXPECT_EQ(stored.currency, "EUR");

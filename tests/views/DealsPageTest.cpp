@@ -13,6 +13,7 @@
 #include "components/StoreFailureNote.h"
 #include "components/Theme.h"
 #include "models/Environment.h"
+#include "models/PricePoint.h"
 #include "models/SeedManifest.h"
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
@@ -634,6 +635,35 @@ private slots:
         QCOMPARE(m_app->store->newContext()->fetch<WatchedApp>().front().country, std::string("us"));
     }
 
+    // A record looked up before the published history told of the drop still names the price before it:
+    // the row shows and speaks the deal's own price.
+    void aDealsRowShowsTheDealsOwnPrice()
+    {
+        ITunesApp app = dealApp(21, "Things");
+        app.price = 49.99;
+        app.formattedPrice = "$49.99";
+        dataStore().recordApps({app}, "us");
+        {
+            auto context = m_app->store->newContext();
+            PricePoint published(21, "us", 19.99, "USD", Date::now().addingSeconds(3600), true);
+            context->insert(published);
+            context->save();
+        }
+        auto page = openPage();
+        QTRY_COMPARE(page->loader().deals().size(), std::size_t{1});
+        const auto card = [&]() -> QModelIndex {
+            for (int row = 0; row < page->model().rowCount(); ++row) {
+                const QModelIndex index = page->model().index(row, 0);
+                if (!index.data(DealsModel::IsHeaderRole).toBool()) {
+                    return index;
+                }
+            }
+            return {};
+        };
+        QTRY_VERIFY(card().isValid());
+        QCOMPARE(card().data(Qt::AccessibleTextRole).toString(), QString("Things, $19.99, down from $49.99, 60% off"));
+    }
+
     // The banner takes height from the list, which then scrolls: its rows still end at its scroll bar.
     void aBorrowedListFitsItsRowsBesideItsScrollBar()
     {
@@ -769,7 +799,7 @@ private slots:
         holdManifest(R"({"schema":1,"generatedAt":"2026-03-09T00:00:00Z","storefronts":[{"country":"us"}]})")->open();
         PriceDataHost::serveChanges(*m_fake, "us",
                                     R"({"schema": 1, "generatedAt": "2026-03-09T00:00:00Z", "storefronts": [)"
-                                    R"({"country": "us", "apps": {"77": {"n": "Sketches", "p": [)"
+                                    R"({"country": "us", "apps": {"77": {"n": "Sketches", "c": "USD", "p": [)"
                                     R"({"d": "2026-02-01", "v": 4.99}, {"d": "2026-02-20", "v": 1.99}]}}}]})");
         m_app->defaults->remove(std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + "us");
         emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);

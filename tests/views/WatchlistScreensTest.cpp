@@ -309,6 +309,39 @@ private slots:
         QCOMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(10));
     }
 
+    void aRowSpeaksItsPricesAsItShowsThem_data()
+    {
+        QTest::addColumn<double>("current");
+        QTest::addColumn<QString>("spoken");
+        // The store's own text is shown alone; beside the price at adding, both are in the entry's format.
+        QTest::newRow("unchanged") << 39.99 << QStringLiteral("Atlas, 39,99 \u20AC");
+        QTest::newRow("dropped") << 19.99 << QStringLiteral("Atlas, \u20AC19.99, down from \u20AC39.99");
+    }
+
+    void aRowSpeaksItsPricesAsItShowsThem()
+    {
+        QFETCH(double, current);
+        QFETCH(QString, spoken);
+        ITunesApp app = storeApp(1, "Atlas", 39.99);
+        app.currency = "EUR";
+        app.formattedPrice = current == 39.99 ? "39,99 \u20AC" : "19,99 \u20AC";
+        watch(app, current);
+        std::unique_ptr<Page> page = shownWatchlistOfOne();
+        auto* watchlist = qobject_cast<WatchlistPage*>(page.get());
+        QVERIFY(watchlist != nullptr);
+        const auto card = [&]() -> QModelIndex {
+            for (int row = 0; row < watchlist->model().rowCount(); ++row) {
+                const QModelIndex index = watchlist->model().index(row, 0);
+                if (!index.data(WatchlistModel::IsHeaderRole).toBool()) {
+                    return index;
+                }
+            }
+            return {};
+        };
+        QTRY_VERIFY(card().isValid());
+        QCOMPARE(card().data(Qt::AccessibleTextRole).toString(), spoken);
+    }
+
     void anAmpersandInAnAppNameShowsInTheTrayPriceDrop()
     {
         watch(storeApp(1, "Calendar & Tasks", 4.99), 1.99);

@@ -129,7 +129,7 @@ QString DealRowDelegate::currentPriceText(const Deal& deal)
     if (deal.currentPrice == 0) {
         return QCoreApplication::translate("DealsPage", "FREE");
     }
-    return QString::fromStdString(deal.app.priceText());
+    return QString::fromStdString(deal.currentPriceText());
 }
 
 QString DealRowDelegate::discountText(const Deal& deal)

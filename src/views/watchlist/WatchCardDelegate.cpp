@@ -57,8 +57,7 @@ QFont addedPriceFont()
 // Beside the struck-through price it was added at, the current one reads in the same format.
 QString currentPriceText(const WatchedApp& app)
 {
-    return QString::fromStdString(WatchlistDrops::isDropped(app) ? app.formatPrice(app.currentPrice)
-                                                                 : app.currentPriceText());
+    return QString::fromStdString(WatchlistDrops::currentPriceText(app));
 }
 
 // The width of a card's prices: the current one, and the one it was added at when it dropped.

@@ -56,7 +56,7 @@ QVariant WatchlistModel::recordData(const WatchRow& row, int, int role) const
 
 QString WatchlistModel::spokenText(const WatchedApp& app) const
 {
-    QStringList parts{ShownText::lineFrom(app.name), QString::fromStdString(app.currentPriceText())};
+    QStringList parts{ShownText::lineFrom(app.name), QString::fromStdString(WatchlistDrops::currentPriceText(app))};
     if (WatchlistDrops::isDropped(app)) {
         parts << tr("down from %1").arg(QString::fromStdString(app.formatPrice(app.priceWhenAdded)));
     }
