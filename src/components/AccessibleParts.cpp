@@ -5,6 +5,7 @@
 
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace korvane::AccessibleParts {
@@ -157,8 +158,11 @@ void markDecorative(QWidget& widget)
 
 void markDecorative(const QAction& action)
 {
+    // The widgets an action is added to (a field showing it as its leading symbol) are among its associated
+    // objects too, and stay read; only the widgets that show the action are its decoration.
     for (QObject* shown : action.associatedObjects()) {
-        if (auto* widget = qobject_cast<QWidget*>(shown)) {
+        auto* widget = qobject_cast<QWidget*>(shown);
+        if (widget != nullptr && qobject_cast<QLineEdit*>(widget) == nullptr) {
             markDecorative(*widget);
         }
     }

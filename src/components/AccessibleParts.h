@@ -18,7 +18,7 @@ void install();
 /// colour key) out of what a screen reader reads: it shows as invisible, with no name and no action.
 void markDecorative(QWidget& widget);
 
-/// The same for the widgets that show an action, such as a field's leading symbol.
+/// The same for the buttons that show an action, such as a field's leading symbol; the field itself stays read.
 void markDecorative(const QAction& action);
 
 bool isDecorative(const QWidget& widget);

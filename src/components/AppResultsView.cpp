@@ -15,6 +15,7 @@
 #include "components/ListTabStop.h"
 #include "components/PurchaseDetailsPopover.h"
 #include "components/RowChanges.h"
+#include "components/RowKeys.h"
 #include "components/StoreFailureNote.h"
 #include "models/MonetizationModel.h"
 #include "models/OwnedApp.h"
@@ -149,9 +150,9 @@ AppResultsView::AppResultsView(AppState& appState, Dependencies dependencies, QW
     m_list->setAutoFillBackground(false);
     m_list->viewport()->setAutoFillBackground(false);
 
-    // A click opens the app as a link does; Enter opens the current one.
+    // A click opens the app as a link does; Enter opens the current one, and the menu keys its menu.
     connect(m_list, &QListView::clicked, this, &AppResultsView::activate);
-    m_list->installEventFilter(this);
+    new RowKeys(*m_list, [this](const QModelIndex& index) { activate(index); });
     connect(m_list, &QListView::customContextMenuRequested, this, &AppResultsView::showContextMenu);
     connect(m_showcaseDelegate, &AppItemDelegate::itemPainted, this, &AppResultsView::itemCameIntoView);
     const auto hoverProgress = [this](std::int64_t trackId) {
@@ -422,13 +423,6 @@ bool AppResultsView::eventFilter(QObject* watched, QEvent* event)
             break;
         default:
             break;
-        }
-    }
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            activate(m_list->currentIndex());
-            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -67,9 +67,10 @@ QVariant InAppPurchaseListModel::data(const QModelIndex& index, int role) const
     const InAppPurchase& purchase = m_purchases[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
     case nameRole:
         return ShownText::lineFrom(purchase.name);
+    case Qt::AccessibleTextRole:
+        return spokenRow(index);
     case isSubscriptionRole:
         return purchase.isSubscription;
     case detailsRole:
@@ -95,6 +96,19 @@ QVariant InAppPurchaseListModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+QString InAppPurchaseListModel::spokenRow(const QModelIndex& index) const
+{
+    QStringList parts;
+    for (const int role : {int(nameRole), int(detailsRole), int(priceRole), int(previousPriceRole), int(periodRole),
+                           int(yearlyPriceRole)}) {
+        const QString text = data(index, role).toString();
+        if (!text.isEmpty()) {
+            parts << text;
+        }
+    }
+    return parts.join(u", ");
 }
 
 QHash<int, QByteArray> InAppPurchaseListModel::roleNames() const

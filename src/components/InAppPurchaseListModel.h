@@ -46,6 +46,9 @@ public:
     static std::optional<QString> periodText(const InAppPurchase& purchase);
 
 private:
+    /// The row as it shows: its name, details, price, the earlier price, the period and the yearly price.
+    QString spokenRow(const QModelIndex& index) const;
+
     std::vector<InAppPurchase> m_purchases;
     std::map<std::string, double> m_previousPrices;
 };

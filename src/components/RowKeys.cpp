@@ -22,7 +22,10 @@ bool RowKeys::eventFilter(QObject* watched, QEvent* event)
     if (!current.isValid()) {
         return false;
     }
-    switch (static_cast<const QKeyEvent*>(event)->key()) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    // Shift+F10 is the menu key of keyboards without one.
+    const bool shiftF10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+    switch (shiftF10 ? Qt::Key_Menu : key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         m_open(current);

@@ -9,7 +9,7 @@ class QModelIndex;
 namespace korvane {
 
 /// The keyboard's way into a list of records: Return or Enter opens the current row as a click on
-/// it would, and the Menu key asks for the row's context menu as a right-click on it would.
+/// it would, and the Menu key or Shift+F10 asks for the row's context menu as a right-click on it would.
 class RowKeys : public QObject
 {
     Q_OBJECT

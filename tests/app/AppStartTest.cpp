@@ -337,9 +337,8 @@ private slots:
             }
             return titles;
         };
-        QTRY_COMPARE(trayTitles().size(), 7);
-        QCOMPARE(trayTitles(), (QStringList{"No apps watched", "", "Check Prices Now", "", "Settings…", "Open Korvane",
-                                            "Quit Korvane"}));
+        QTRY_COMPARE(trayTitles(), (QStringList{"No apps watched", "", "Check Prices Now", "", "Settings…",
+                                                "Open Korvane", "Quit Korvane"}));
         korvane.trayIcon()->menu().actions()[4]->trigger();
         QVERIFY(korvane.settingsWindow() != nullptr && korvane.settingsWindow()->isVisible());
         QVERIFY2(WindowLocator::find() == nullptr, "the settings window is no main window");

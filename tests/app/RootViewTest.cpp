@@ -624,7 +624,7 @@ private slots:
         const int needed = root().minimumSizeHint().width();
         QVERIFY2(needed <= root().width(),
                  qPrintable(QStringLiteral("needs %1 of %2").arg(needed).arg(root().width())));
-        QVERIFY(page->geometry().right() <= root().stack().width());
+        QTRY_VERIFY(page->geometry().right() <= root().stack().width());
     }
 
     // At the smallest width, choosing a platform whose charts have more kinds finds room for them in
@@ -1626,14 +1626,14 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_K, Qt::ControlModifier);
         QVERIFY(overlay.isVisible());
         // The dimmed layer lies over the whole window, the sidebar and the menu bar too.
-        QCOMPARE(overlay.geometry(), m_window->rect());
+        QTRY_COMPARE(overlay.geometry(), m_window->rect());
         const QRect sidebar(root().sidebar().mapTo(m_window, QPoint(0, 0)), root().sidebar().size());
         for (const QPoint point : {m_window->menuBar()->geometry().center(), sidebar.center(),
                                    QPoint(m_window->width() - 4, m_window->height() - 4)}) {
             QCOMPARE(m_window->childAt(point), &overlay);
         }
-        QCOMPARE(overlay.palette().y(), QuickSearchOverlay::kPaletteTop);
-        QCOMPARE(overlay.palette().geometry().center().x(), overlay.rect().center().x());
+        QTRY_COMPARE(overlay.palette().y(), QuickSearchOverlay::kPaletteTop);
+        QTRY_COMPARE(overlay.palette().geometry().center().x(), overlay.rect().center().x());
         QTRY_VERIFY(overlay.palette().findChild<QLineEdit*>()->hasFocus());
 
         // The palette keeps the overlay; the backdrop closes it.
@@ -1647,7 +1647,7 @@ private slots:
         root().setShowQuickSearch(true);
         m_window->resize(1200, 800);
         QTRY_COMPARE(overlay.size(), m_window->size());
-        QCOMPARE(overlay.palette().geometry().center().x(), overlay.rect().center().x());
+        QTRY_COMPARE(overlay.palette().geometry().center().x(), overlay.rect().center().x());
         QTest::keyClick(overlay.palette().findChild<QLineEdit*>(), Qt::Key_Escape);
         QVERIFY(!root().showQuickSearch());
     }

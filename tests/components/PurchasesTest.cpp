@@ -141,6 +141,11 @@ void PurchasesTest::rowsCarryTheirTexts()
     QVERIFY(at(0, Role::hasDividerRole).toBool());
     QVERIFY(at(1, Role::hasDividerRole).toBool());
     QVERIFY(!at(2, Role::hasDividerRole).toBool());
+    // A screen reader hears what the row shows, its prices too.
+    QCOMPARE(at(0, Qt::AccessibleTextRole).toString(), u"Remove Ads, $2.99"_s);
+    QCOMPARE(at(1, Qt::AccessibleTextRole).toString(),
+             u"Pro, All features, billed monthly, $4.99, was $5.99, per month, ≈ $59.88/year"_s);
+    QCOMPARE(at(2, Qt::AccessibleTextRole).toString(), u"Odd, 1M"_s);
     QVERIFY(list.sizeHint().height() > 3 * 16);
 
     InAppPurchaseList single({plain});

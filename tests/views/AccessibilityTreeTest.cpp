@@ -11,6 +11,7 @@
 #include "components/FilterBar.h"
 #include "components/FilterForm.h"
 #include "components/PlatformPicker.h"
+#include "models/AlertRecord.h"
 #include "models/AppFilters.h"
 #include "models/DeveloperRef.h"
 #include "models/OwnedApp.h"
@@ -30,6 +31,7 @@
 #include "support/StoreFailures.h"
 #include "support/TempXdg.h"
 #include "views/charts/ChartsPage.h"
+#include "views/collections/CollectionsPage.h"
 #include "views/deals/DealsPage.h"
 #include "views/deals/DealsToolbar.h"
 #include "views/detail/AppDetailPage.h"
@@ -54,6 +56,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
+#include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
@@ -98,6 +101,9 @@ enum class Heard
     mainWindowName,
     settingsWindow,
     storefrontMenu,
+    myAppsRows,
+    compareColumnTitle,
+    collectionRowToggle,
 };
 
 /// One part as a screen reader meets it.
@@ -107,6 +113,7 @@ struct Part
     QString name;
     QStringList actions;
     QObject* object;
+    bool focusable = false;
 };
 
 /// The parts under `interface` a screen reader reaches: those it is told are invisible, and what
@@ -118,7 +125,8 @@ void collect(QAccessibleInterface* interface, std::vector<Part>& parts, int dept
     }
     QAccessibleActionInterface* actions = interface->actionInterface();
     parts.push_back({interface->role(), interface->text(QAccessible::Name),
-                     actions != nullptr ? actions->actionNames() : QStringList(), interface->object()});
+                     actions != nullptr ? actions->actionNames() : QStringList(), interface->object(),
+                     bool(interface->state().focusable)});
     for (int i = 0; i < interface->childCount(); ++i) {
         collect(interface->child(i), parts, depth + 1);
     }
@@ -179,6 +187,92 @@ QString toggle(QAbstractButton* button)
     return {};
 }
 
+/// The last part under `interface` named `name`, or beginning with it followed by what its mark tells:
+/// a section without a title reads as its first row, which comes after it.
+QAccessibleInterface* partNamed(QAccessibleInterface* interface, const QString& name, int depth = 0)
+{
+    if (interface == nullptr || !interface->isValid() || depth > 80) {
+        return nullptr;
+    }
+    for (int i = interface->childCount() - 1; i >= 0; --i) {
+        if (QAccessibleInterface* found = partNamed(interface->child(i), name, depth + 1)) {
+            return found;
+        }
+    }
+    const QString heard = interface->text(QAccessible::Name);
+    return (heard == name || heard.startsWith(name + u", "_s)) && interface->childCount() == 0 ? interface : nullptr;
+}
+
+QString describe(const QWidget& widget)
+{
+    const QString name = widget.objectName();
+    return QString::fromLatin1(widget.metaObject()->className()) + (name.isEmpty() ? QString() : u" "_s + name);
+}
+
+/// What a screen reader misses of a widget the keyboard reaches: empty when it finds it, hears a name
+/// that is no picture's, and reads a field's text.
+QString unheardWidget(QWidget& widget)
+{
+    // An inner editor without a name of its own (a spin box's field) is read as the control it edits.
+    QWidget* parent = widget.parentWidget();
+    QAccessibleInterface* own = QAccessible::queryAccessibleInterface(&widget);
+    const bool unnamed = own == nullptr || own->text(QAccessible::Name).trimmed().isEmpty();
+    QWidget& heard = unnamed && parent != nullptr && parent->focusProxy() == &widget ? *parent : widget;
+    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(&heard);
+    if (interface == nullptr) {
+        return u"is not there for a screen reader"_s;
+    }
+    if (interface->state().invisible) {
+        return u"is hidden from a screen reader"_s;
+    }
+    if (interface->role() == QAccessible::Graphic) {
+        return u"reads as a picture"_s;
+    }
+    if (interface->text(QAccessible::Name).trimmed().isEmpty()) {
+        return u"has no name"_s;
+    }
+    auto* field = &heard == &widget ? qobject_cast<QLineEdit*>(&widget) : nullptr;
+    if (field != nullptr && field->echoMode() == QLineEdit::Normal &&
+        interface->text(QAccessible::Value) != field->text()) {
+        return u"reads \"%1\" where it shows \"%2\""_s.arg(interface->text(QAccessible::Value), field->text());
+    }
+    return {};
+}
+
+/// Each control under `root` that a user can focus or act on and a screen reader cannot find, name or
+/// read: the widgets the keyboard reaches, and the parts of the tree that take the keyboard or offer an action.
+QStringList unheardControls(QWidget& root)
+{
+    QStringList faults;
+    for (QWidget* widget : root.findChildren<QWidget*>()) {
+        // A widget that hands the keyboard to a part of it is heard as that part.
+        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) != 0 &&
+            widget->focusProxy() == nullptr) {
+            const QString fault = unheardWidget(*widget);
+            if (!fault.isEmpty()) {
+                faults << describe(*widget) + u" "_s + fault;
+            }
+        }
+    }
+    for (const Part& part : partsOf(&root)) {
+        if (!part.focusable && part.actions.isEmpty()) {
+            continue;
+        }
+        auto* widget = qobject_cast<QWidget*>(part.object);
+        if (widget != nullptr && widget->focusProxy() != nullptr) {
+            continue;
+        }
+        const QString where = widget != nullptr ? describe(*widget) : u"a part of role %1"_s.arg(int(part.role));
+        if (part.role == QAccessible::Graphic) {
+            faults << where + u" offering [%1] reads as a picture"_s.arg(part.actions.join(u", "));
+        } else if (part.name.trimmed().isEmpty()) {
+            faults << where + u" offering [%1] has no name"_s.arg(part.actions.join(u", "));
+        }
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
 test::FakeReply lookedUp(const test::RecordedRequest& request)
 {
     std::string apps;
@@ -205,7 +299,17 @@ test::FakeReply searchFound()
 
 } // namespace
 
+/// The windows and pages the application builds, each walked whole.
+enum class Place
+{
+    destination,
+    appPage,
+    developerPage,
+    settingsTab,
+};
+
 Q_DECLARE_METATYPE(Heard)
+Q_DECLARE_METATYPE(Place)
 
 class AccessibilityTreeTest : public QObject
 {
@@ -700,6 +804,66 @@ class AccessibilityTreeTest : public QObject
                        : u"Settings reads as role %1 named \"%2\""_s.arg(int(interface->role()))
                              .arg(interface->text(QAccessible::Name));
         }
+        case Heard::myAppsRows: {
+            OwnedApp owned;
+            owned.trackId = 55;
+            owned.country = "us";
+            owned.platformRaw = "mac";
+            owned.name = "Things 3";
+            owned.sellerName = "Cultured Code GmbH & Co. KG";
+            owned.installedVersion = "3.12.6";
+            owned.sourceRaw = "manual";
+            library().insert(owned);
+            library().save();
+            QWidget* page = showDestination(SidebarItem::myApps);
+            return rowReads(page, u"Things 3, "_s,
+                            {u"Cultured Code GmbH & Co. KG"_s, u"Not installed"_s, u"3.12.6"_s, u"Manual"_s});
+        }
+        case Heard::compareColumnTitle: {
+            m_web->answerWith("/lookup", lookedUp);
+            appState().setCompareSelection(
+                {{test::appRecord(101, "Clear – Tasks, Reminders & To-Do Lists", 0.99), Platform::iphone, "us"},
+                 {test::appRecord(102, "Notes", 0.99), Platform::iphone, "us"}});
+            const QString name = u"Clear – Tasks, Reminders & To-Do Lists"_s;
+            QWidget* page = showDestination(SidebarItem::compare);
+            QAbstractButton* title = nullptr;
+            static_cast<void>(QTest::qWaitFor([&] {
+                for (auto* button :
+                     page != nullptr ? page->findChildren<QAbstractButton*>() : QList<QAbstractButton*>()) {
+                    title = button->text() == name ? button : title;
+                }
+                return title != nullptr;
+            }));
+            return expectName(title, name);
+        }
+        case Heard::collectionRowToggle: {
+            CollectionsLibrary& collections = m_korvane->services().collections();
+            collections.create("Work & Play", std::nullopt);
+            collections.create("Games", std::nullopt);
+            collections.waitForWrites();
+            auto* page = qobject_cast<CollectionsPage*>(showDestination(SidebarItem::collections));
+            if (page == nullptr || !QTest::qWaitFor([page] { return page->list().model()->rowCount() == 2; })) {
+                return u"Collections shows no two collections"_s;
+            }
+            const QString other =
+                page->shownCollection() != nullptr && page->shownCollection()->collection.name == "Games"
+                    ? u"Work & Play"_s
+                    : u"Games"_s;
+            QAccessibleInterface* row = partNamed(QAccessible::queryAccessibleInterface(&page->list()), other);
+            QAccessibleActionInterface* actions = row != nullptr ? row->actionInterface() : nullptr;
+            if (actions == nullptr || !actions->actionNames().contains(QAccessibleActionInterface::toggleAction())) {
+                return other + u" offers no Toggle"_s;
+            }
+            actions->doAction(QAccessibleActionInterface::toggleAction());
+            const auto shown = [page] {
+                return page->shownCollection() != nullptr
+                           ? QString::fromStdString(page->shownCollection()->collection.name)
+                           : u"nothing"_s;
+            };
+            return QTest::qWaitFor([&] { return shown() == other; }, 3000)
+                       ? QString()
+                       : u"Toggle on %1 shows %2"_s.arg(other, shown());
+        }
         case Heard::storefrontMenu: {
             appState().setCountry("gb");
             QWidget* page = showDestination(SidebarItem::search);
@@ -740,21 +904,96 @@ class AccessibilityTreeTest : public QObject
         return heard == name ? QString() : u"it reads \"%1\", not \"%2\""_s.arg(heard, name);
     }
 
-    /// Empty while the symbols inside the field named `name` are passed by.
+    /// Empty while the field named `name` is read with its text and the symbols inside it are passed by.
     static QString fieldSymbols(QWidget* page, const QString& name)
     {
         auto* field = page != nullptr ? page->findChild<QLineEdit*>(name) : nullptr;
         if (field == nullptr || !QTest::qWaitFor([field] { return field->isVisible(); })) {
             return u"the field is not shown"_s;
         }
-        QString fault;
+        // The field itself reads its name and what is typed in it.
+        QTest::keyClicks(field, u"notes"_s);
+        QString fault = unheardWidget(*field);
+        fault = fault.isEmpty() ? QString() : u"the field "_s + fault + u"; "_s;
         for (QToolButton* symbol : field->findChildren<QToolButton*>()) {
-            if (symbol->isVisible()) {
+            // The clear button that typing brings is a control, not decoration.
+            // The leading symbol only: the clear button that typing brings is a control of its own.
+            if (symbol->isVisible() && symbol->geometry().center().x() < field->width() / 2) {
                 const QString read = readDecoration(*symbol);
                 fault += read.isEmpty() ? QString() : u"the field's symbol is read as "_s + read;
             }
         }
         return fault;
+    }
+
+    /// A library with something on every page: apps owned, watched, filed, compared, alerted and priced twice.
+    void fillLibrary()
+    {
+        appState().setCountry("us");
+        appState().setPlatform(Platform::iphone);
+        m_web->answerWith("/lookup", lookedUp);
+        m_web->answer("/search", searchFound());
+        m_web->answerPrefix("/us/iphone/charts/", test::failingReply(test::StoreFailure::serverError));
+        own(101, "iphone");
+        own(102, "mac");
+        WatchedApp watched(test::appRecord(77, "App 77", 0.99), Platform::iphone, "us");
+        watched.priceWhenAdded = 4.99;
+        library().insert(watched);
+        AlertRecord alert;
+        alert.trackId = 77;
+        alert.country = "us";
+        alert.platformRaw = "iphone";
+        alert.appName = "App 77";
+        alert.kindRaw = "priceDrop";
+        alert.oldPriceText = "$4.99";
+        alert.newPriceText = "$0.99";
+        library().insert(alert);
+        library().save();
+        ITunesApp priced = test::appRecord(21, "Sketch", 4.99);
+        DataStore& dataStore = *m_korvane->services().clients().dataStore;
+        dataStore.recordApps({priced}, "us");
+        priced.price = 0.99;
+        dataStore.recordApps({priced}, "us");
+        CollectionsLibrary& collections = m_korvane->services().collections();
+        collections.create("Work & Play", FirstEntry{test::appRecord(101, "App 101", 0.99), Platform::iphone, "us"});
+        collections.waitForWrites();
+        appState().setCompareSelection({{test::appRecord(101, "App 101", 0.99), Platform::iphone, "us"},
+                                        {test::appRecord(102, "App 102", 2.99), Platform::iphone, "us"}});
+    }
+
+    /// The page or window of `place`; `which` names the destination or the Settings tab.
+    QWidget* open(Place place, int which)
+    {
+        switch (place) {
+        case Place::destination: {
+            const auto item = static_cast<SidebarItem>(which);
+            if (item == SidebarItem::search) {
+                return searchFor(u"notes"_s);
+            }
+            return showDestination(item);
+        }
+        case Place::appPage:
+            return openAppPage();
+        case Place::developerPage: {
+            stack().push(DeveloperRef{9, "Foo Labs"});
+            QWidget* page = nullptr;
+            static_cast<void>(QTest::qWaitFor([&] {
+                page = stack().currentPage();
+                return page != nullptr && page->findChild<QToolButton*>(u"developerSort"_s) != nullptr;
+            }));
+            return page;
+        }
+        case Place::settingsTab: {
+            QWidget* settings = openSettings();
+            auto* tabs = settings != nullptr ? settings->findChild<QTabWidget*>() : nullptr;
+            if (tabs == nullptr || which >= tabs->count()) {
+                return nullptr;
+            }
+            tabs->setCurrentIndex(which);
+            return settings;
+        }
+        }
+        return nullptr;
     }
 
     QWidget* openSettings()
@@ -806,6 +1045,117 @@ private slots:
         QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
+    void everyControlIsHeard_data()
+    {
+        QTest::addColumn<Place>("place");
+        QTest::addColumn<int>("which");
+        // A control that shows once the page has filled, waited for before the walk.
+        QTest::addColumn<QString>("shownLast");
+        for (const Destination& destination : Destinations::standard().rows()) {
+            QString shownLast;
+            switch (destination.item) {
+            case SidebarItem::deals:
+                shownLast = u"dealsSearch"_s;
+                break;
+            case SidebarItem::history:
+                shownLast = u"historyFilter"_s;
+                break;
+            case SidebarItem::myApps:
+                shownLast = u"myAppsSearch"_s;
+                break;
+            default:
+                break;
+            }
+            QTest::addRow("%s", qPrintable(destination.title))
+                << Place::destination << static_cast<int>(destination.item) << shownLast;
+        }
+        QTest::newRow("app page") << Place::appPage << 0 << u"developerLink"_s;
+        QTest::newRow("developer page") << Place::developerPage << 0 << u"developerSort"_s;
+        for (int tab = 0; tab < 4; ++tab) {
+            QTest::addRow("Settings tab %d", tab) << Place::settingsTab << tab << QString();
+        }
+    }
+
+    void everyControlIsHeard()
+    {
+        QFETCH(Place, place);
+        QFETCH(int, which);
+        QFETCH(QString, shownLast);
+        start();
+        fillLibrary();
+        const QPointer<QWidget> root = open(place, which);
+        QVERIFY2(root != nullptr, "the page did not open");
+        if (!shownLast.isEmpty()) {
+            QTRY_VERIFY2(root != nullptr && root->findChild<QWidget*>(shownLast) != nullptr &&
+                             root->findChild<QWidget*>(shownLast)->isVisible(),
+                         qPrintable(shownLast + u" never showed"_s));
+        }
+        QStringList faults;
+        // Parts made as answers come are walked again until each is heard, or the wait ends.
+        const bool heard = QTest::qWaitFor(
+            [&] {
+                faults = root != nullptr ? unheardControls(*root) : QStringList{u"the page went"_s};
+                return faults.isEmpty();
+            },
+            3000);
+        QVERIFY2(heard, qPrintable(faults.join(u"; "_s)));
+    }
+
+    void aSidebarRowsActionOpensItsPage_data()
+    {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QList<int>>("toggled");
+        const auto row = [](SidebarItem shown, std::initializer_list<SidebarItem> toggled) {
+            QList<int> items;
+            for (const SidebarItem item : toggled) {
+                items << static_cast<int>(item);
+            }
+            return std::pair{static_cast<int>(shown), items};
+        };
+        for (const auto& [name, cases] :
+             {std::pair{"on Top Charts, Watchlist", row(SidebarItem::charts, {SidebarItem::watchlist})},
+              std::pair{"on Collections, History then Compare",
+                        row(SidebarItem::collections, {SidebarItem::history, SidebarItem::compare})},
+              std::pair{"on Search, Alerts then Top Charts",
+                        row(SidebarItem::search, {SidebarItem::alerts, SidebarItem::charts})},
+              std::pair{"on Deals, Deals itself", row(SidebarItem::deals, {SidebarItem::deals})}}) {
+            QTest::newRow(name) << cases.first << cases.second;
+        }
+    }
+
+    // The Toggle a screen reader offers on a row opens the row's page, and the highlight names it.
+    void aSidebarRowsActionOpensItsPage()
+    {
+        QFETCH(int, shown);
+        QFETCH(QList<int>, toggled);
+        start();
+        showDestination(static_cast<SidebarItem>(shown));
+        SidebarList& sidebar = mainWindow().rootView().sidebar();
+        for (const int raw : toggled) {
+            const auto item = static_cast<SidebarItem>(raw);
+            const QString title = Destinations::standard().row(item).title;
+            QAccessibleInterface* cell = partNamed(QAccessible::queryAccessibleInterface(&sidebar), title);
+            QVERIFY2(cell != nullptr, qPrintable(u"no sidebar row reads "_s + title));
+            QAccessibleActionInterface* actions = cell->actionInterface();
+            QVERIFY2(actions != nullptr && actions->actionNames().contains(QAccessibleActionInterface::toggleAction()),
+                     qPrintable(title + u" offers no Toggle"_s));
+            actions->doAction(QAccessibleActionInterface::toggleAction());
+            const auto highlighted = [&sidebar] {
+                QStringList titles;
+                for (const QTreeWidgetItem* selected : sidebar.selectedItems()) {
+                    titles << selected->text(0);
+                }
+                return titles;
+            };
+            QTRY_VERIFY2(appState().sidebarSelection() == item && stack().currentPage() != nullptr &&
+                             stack().currentPage()->isVisible() && sidebar.shownSelection() == item &&
+                             highlighted() == QStringList{title},
+                         qPrintable(u"Toggle on %1 shows %2 with [%3] highlighted"_s.arg(
+                             title, Destinations::standard().row(appState().sidebarSelection()).title,
+                             highlighted().join(u", "_s))));
+        }
+    }
+
     void eachPartReadsWhatItShows_data()
     {
         QTest::addColumn<Heard>("heard");
@@ -831,14 +1181,17 @@ private slots:
         QTest::newRow("app page: the stars read their failure") << Heard::ratingFailure;
         QTest::newRow("sidebar: the Compare count reads as a sentence") << Heard::compareBadge;
         QTest::newRow("sidebar: no cell reads empty") << Heard::sidebarCells;
-        QTest::newRow("Deals: the field's magnifier is left out") << Heard::dealsMagnifier;
-        QTest::newRow("History: the field's magnifier is left out") << Heard::historyMagnifier;
-        QTest::newRow("My Apps: the field's magnifier is left out") << Heard::myAppsMagnifier;
+        QTest::newRow("Deals: the field is read, its magnifier left out") << Heard::dealsMagnifier;
+        QTest::newRow("History: the field is read, its magnifier left out") << Heard::historyMagnifier;
+        QTest::newRow("My Apps: the field is read, its magnifier left out") << Heard::myAppsMagnifier;
         QTest::newRow("app page: dots and chevron are left out") << Heard::headerDecoration;
         QTest::newRow("Settings: the colour keys are left out") << Heard::activityDots;
         QTest::newRow("the main window is named") << Heard::mainWindowName;
         QTest::newRow("Settings is a window") << Heard::settingsWindow;
         QTest::newRow("the storefront menu opens on the storefront in use") << Heard::storefrontMenu;
+        QTest::newRow("My Apps: a row reads its seller, state, version and source") << Heard::myAppsRows;
+        QTest::newRow("Compare: a column title keeps its &") << Heard::compareColumnTitle;
+        QTest::newRow("Collections: Toggle on a collection shows it") << Heard::collectionRowToggle;
     }
 
     void eachPartReadsWhatItShows()

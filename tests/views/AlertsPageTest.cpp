@@ -200,8 +200,8 @@ private slots:
         const int secondDay = kAlertsPerDay + 1;
         QVERIFY(pinned().isVisible());
         QCOMPARE(pinnedTitle(), rowTitle(0));
-        QCOMPARE(pinned().geometry(),
-                 QRect(0, 0, list().viewport()->width(), list().visualRect(pinned().heading()).height()));
+        QTRY_COMPARE(pinned().geometry(),
+                     QRect(0, 0, list().viewport()->width(), list().visualRect(pinned().heading()).height()));
         const int height = pinned().height();
 
         // The second day's heading arrives under the first and pushes it up.

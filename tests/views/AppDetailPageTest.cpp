@@ -277,7 +277,8 @@ private slots:
         QCOMPARE(button->text(), u"Add to Collection"_s);
         QCOMPARE(button->toolTip(), u"Add to a collection"_s);
         auto* share = page->findChild<QToolButton*>(u"shareMenu"_s);
-        QVERIFY(button->geometry().right() < share->geometry().left());
+        QVERIFY(share != nullptr);
+        QTRY_VERIFY(button->geometry().right() < share->geometry().left());
 
         QVERIFY(test::inspectButtonMenu(*button, [](QMenu& menu) {
             QCOMPARE(test::actionTexts(menu),

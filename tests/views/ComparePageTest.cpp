@@ -621,22 +621,29 @@ private slots:
         auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("compareGrid"));
         QVERIFY(scroll != nullptr);
         QTRY_COMPARE(scroll->horizontalScrollBar()->isVisible(), scrollsSideways);
-        QCOMPARE(table->width() > scroll->viewport()->width(), scrollsSideways);
+        QTRY_COMPARE(table->width() > scroll->viewport()->width(), scrollsSideways);
 
         auto* grid = qobject_cast<QGridLayout*>(table->layout());
         const auto columns = table->findChildren<QWidget*>(QStringLiteral("comparePurchases"));
         QCOMPARE(columns.size(), apps);
-        for (int column = 0; column < apps; ++column) {
-            // Under their column, each block read from the column's leading edge, inside its inset.
-            const int left = grid->cellRect(2, column + 1).left();
-            QCOMPARE(columns[column]->x(), left);
-            const double shown = columns[column]->x() + inkLeft(*columns[column]);
-            QVERIFY2(shown >= left + 5 && shown <= left + 8,
-                     qPrintable(QStringLiteral("column %1: purchases start at %2, the column at %3")
-                                    .arg(column)
-                                    .arg(shown)
-                                    .arg(left)));
-        }
+        // Under their column, each block read from the column's leading edge, inside its inset; measured
+        // once the layout has settled.
+        const auto misplaced = [&]() -> QString {
+            for (int column = 0; column < apps; ++column) {
+                const int left = grid->cellRect(2, column + 1).left();
+                const double shown = columns[column]->x() + inkLeft(*columns[column]);
+                if (columns[column]->x() != left || shown < left + 5 || shown > left + 8) {
+                    return QStringLiteral("column %1: the block at %2, its purchases start at %3, the column at %4")
+                        .arg(column)
+                        .arg(columns[column]->x())
+                        .arg(shown)
+                        .arg(left);
+                }
+            }
+            return {};
+        };
+        QString fault;
+        QTRY_VERIFY2((fault = misplaced()).isEmpty(), qPrintable(fault));
     }
 
     // Each header cell stacks the icon, the whole name, the price and the remove button without
@@ -659,31 +666,45 @@ private slots:
         CompareTable* table = page->table();
         auto* grid = qobject_cast<QGridLayout*>(table->layout());
         QVERIFY(grid != nullptr);
+        // Measured once the layout has settled: a name that wraps asks for another pass.
+        QString fault;
+        QTRY_VERIFY2((fault = headerFault(*grid, names)).isEmpty(), qPrintable(fault));
+    }
+
+    /// Empty while each header cell stacks its parts without overlap and stays above the table.
+    static QString headerFault(QGridLayout& grid, const std::vector<std::string>& names)
+    {
         for (int column = 1; column <= static_cast<int>(names.size()); ++column) {
-            QWidget* cell = grid->itemAtPosition(0, column)->widget();
-            QVERIFY(cell != nullptr);
+            QWidget* cell =
+                grid.itemAtPosition(0, column) != nullptr ? grid.itemAtPosition(0, column)->widget() : nullptr;
             const QString name = QString::fromStdString(names[static_cast<std::size_t>(column - 1)]);
+            if (cell == nullptr) {
+                return name + u": no header cell"_s;
+            }
             QWidget* previous = nullptr;
             for (QObject* child : cell->children()) {
                 auto* part = qobject_cast<QWidget*>(child);
                 if (part == nullptr || part->isHidden()) {
                     continue;
                 }
-                if (auto* label = qobject_cast<QLabel*>(part); label && label->wordWrap()) {
-                    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
-                             qPrintable(name + u": the text is cut"_s));
+                if (auto* label = qobject_cast<QLabel*>(part);
+                    label && label->wordWrap() && label->height() < label->heightForWidth(label->width())) {
+                    return name + u": the text is cut"_s;
                 }
-                if (previous != nullptr) {
-                    QVERIFY2(part->y() >= previous->geometry().bottom() + 1,
-                             qPrintable(name + u": a part is drawn over the one above it"_s));
+                if (previous != nullptr && part->y() < previous->geometry().bottom() + 1) {
+                    return name + u": a part is drawn over the one above it"_s;
                 }
                 previous = part;
             }
-            QVERIFY2(cell->geometry().bottom() <= grid->cellRect(1, column).top(),
-                     qPrintable(name + u": the header runs into the table"_s));
-            QVERIFY2(previous != nullptr && previous->geometry().bottom() < cell->height(),
-                     qPrintable(name + u": the header cell cuts its last part"_s));
+            if (cell->geometry().bottom() > grid.cellRect(1, column).top()) {
+                return name + u": the header runs into the table (%1 below %2)"_s.arg(cell->geometry().bottom())
+                                  .arg(grid.cellRect(1, column).top());
+            }
+            if (previous == nullptr || previous->geometry().bottom() >= cell->height()) {
+                return name + u": the header cell cuts its last part"_s;
+            }
         }
+        return {};
     }
 
     void exportsPortraitOrLandscapePagesByAppCount_data()

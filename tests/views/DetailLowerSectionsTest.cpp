@@ -315,6 +315,9 @@ private slots:
             QCOMPARE(row.fill, 0.0);
             QCOMPARE(row.countText, u"0"_s);
         }
+        RatingDistribution bars;
+        bars.setHistogram({2, 0, 0, 0, 7});
+        QCOMPARE(bars.accessibleDescription(), u"5 stars: 7, 4 stars: 0, 3 stars: 0, 2 stars: 0, 1 star: 2"_s);
     }
 
     void reviewsSectionNeedsReviewsAndAimsSeeAllAtThePage()

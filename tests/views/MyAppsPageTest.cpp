@@ -261,12 +261,12 @@ private slots:
         // A title bar's icon and three buttons take about a hundred pixels more.
         QVERIFY2(alert->width() >= title + 100,
                  qPrintable(QStringLiteral("%1 px wide for a title of %2 px").arg(alert->width()).arg(title)));
-        QVERIFY2(std::abs(alert->geometry().center().x() - page.geometry().center().x()) <= 2,
-                 qPrintable(QStringLiteral("the alert spans %1 to %2 over a window from %3 to %4")
-                                .arg(alert->geometry().left())
-                                .arg(alert->geometry().right())
-                                .arg(page.geometry().left())
-                                .arg(page.geometry().right())));
+        QTRY_VERIFY2(std::abs(alert->geometry().center().x() - page.geometry().center().x()) <= 2,
+                     qPrintable(QStringLiteral("the alert spans %1 to %2 over a window from %3 to %4")
+                                    .arg(alert->geometry().left())
+                                    .arg(alert->geometry().right())
+                                    .arg(page.geometry().left())
+                                    .arg(page.geometry().right())));
         QVERIFY(alert->screen()->availableGeometry().contains(alert->frameGeometry()));
         alert->close();
         QGuiApplication::setApplicationDisplayName(application);

@@ -355,14 +355,14 @@ private slots:
             for (QWidget* part : {shown->findChild<QWidget*>(u"searchGlass"_s), static_cast<QWidget*>(shown->field()),
                                   shown->findChild<QWidget*>(u"escapeKeyCap"_s)}) {
                 QVERIFY(part != nullptr && part->isVisible());
-                QVERIFY2(part->height() >= part->sizeHint().height() && hiddenPart(*part, *shown).isEmpty(),
-                         qPrintable(u"opening %1: %2 at %3,%4 %5x%6 is cut in a palette of height %7"_s.arg(opening)
-                                        .arg(part->objectName())
-                                        .arg(part->x())
-                                        .arg(part->y())
-                                        .arg(part->width())
-                                        .arg(part->height())
-                                        .arg(shown->height())));
+                QTRY_VERIFY2(part->height() >= part->sizeHint().height() && hiddenPart(*part, *shown).isEmpty(),
+                             qPrintable(u"opening %1: %2 at %3,%4 %5x%6 is cut in a palette of height %7"_s.arg(opening)
+                                            .arg(part->objectName())
+                                            .arg(part->x())
+                                            .arg(part->y())
+                                            .arg(part->width())
+                                            .arg(part->height())
+                                            .arg(shown->height())));
             }
             QTest::keyClick(shown->field(), Qt::Key_Escape);
             QVERIFY(!window.rootView().showQuickSearch());

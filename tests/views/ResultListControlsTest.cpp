@@ -29,10 +29,13 @@
 #include "views/shell/Destinations.h"
 #include "views/shell/Page.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <cstdlib>
@@ -604,6 +607,41 @@ private slots:
         };
         QVERIFY2(ringed(1), "the focused card shows no focus");
         QVERIFY2(!ringed(0) && !ringed(2), "a card without the focus shows it");
+    }
+
+    void theMenuKeysOpenTheCurrentResultsMenu_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
+
+    void theMenuKeysOpenTheCurrentResultsMenu()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        openCharts();
+        QVERIFY(m_charts != nullptr);
+        AppResultsView& results = m_charts->results();
+        QListView* list = results.listView();
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(results.model().index(1));
+        // The menu runs its own loop: it is read and closed from inside it.
+        QStringList items;
+        QTimer reader;
+        connect(&reader, &QTimer::timeout, this, [&items] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions()) {
+                    items << action->text();
+                }
+                menu->close();
+            }
+        });
+        reader.start(10);
+        QTest::keyClick(list, static_cast<Qt::Key>(key), modifiers);
+        QTRY_VERIFY2(items.contains(QStringLiteral("Open in New Window")),
+                     qPrintable(QStringLiteral("the menu read [%1]").arg(items.join(QStringLiteral(", ")))));
     }
 
     // A card's rank pill is dark over the icon: the movement on it, up, down or new, reads 4.5:1 there,

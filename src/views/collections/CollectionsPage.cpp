@@ -115,6 +115,22 @@ CollectionsPage::CollectionsPage(const PageContext& context, std::optional<AddAp
             select(m_listModel->record(index.row()).collection.id);
         }
     });
+    // A screen reader's Toggle selects or unselects a row without making it current: once it is done,
+    // the row it selected is shown, and the row shown stays highlighted.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        QMetaObject::invokeMethod(
+            m_list,
+            [list = m_list] {
+                const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+                const QModelIndex current = list->currentIndex();
+                if (selected.size() == 1 && selected.front() != current) {
+                    list->setCurrentIndex(selected.front());
+                } else if (selected.isEmpty() && current.isValid()) {
+                    list->selectionModel()->select(current, QItemSelectionModel::Select);
+                }
+            },
+            Qt::QueuedConnection);
+    });
 
     m_detail = new CollectionDetailView(m_context);
     connect(m_detail, &CollectionDetailView::addRequested, this, [this] {

@@ -20,6 +20,8 @@ CompareColumnTitle::CompareColumnTitle(const QString& name, const QFont& font, Q
     : QAbstractButton(parent)
 {
     setText(name);
+    // Read as written: a name's "&" is no mnemonic.
+    setAccessibleName(name);
     setFont(font);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);

@@ -4,6 +4,8 @@
 #include "components/AppArtwork.h"
 #include "components/ToolTipText.h"
 
+#include <QCoreApplication>
+
 namespace korvane {
 
 MyAppsModel::MyAppsModel(ImageLoader& loader, QObject* parent)
@@ -30,13 +32,39 @@ QHash<int, QByteArray> MyAppsModel::roleNames() const
     return names;
 }
 
+// What the row shows, in the order it shows it: the name and its update mark, the seller and whether
+// the app is installed, the version and size, and where the record came from.
+QString MyAppsModel::spokenRow(const OwnedApp& app)
+{
+    const auto text = [](const char* source) {
+        return QCoreApplication::translate("MyAppsPage", source);
+    };
+    QStringList parts{ShownText::lineFrom(app.name)};
+    if (app.hasUpdate()) {
+        parts << tr("update available");
+    }
+    if (app.sellerName) {
+        parts << ShownText::lineFrom(*app.sellerName);
+    }
+    parts << (app.installedPath.has_value() ? text("Installed") : text("Not installed"));
+    if (app.installedVersion || app.storeVersion) {
+        parts << ShownText::from(app.versionText());
+    }
+    if (const auto size = app.sizeText()) {
+        parts << QString::fromStdString(*size);
+    }
+    parts << (app.isManual() ? text("Manual") : text("Scanned"));
+    return parts.join(u", ");
+}
+
 QVariant MyAppsModel::recordData(const MyAppsRow& row, int, int role) const
 {
     const bool isApp = row.kind == MyAppsRow::Kind::app;
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return isApp ? ShownText::lineFrom(row.app.name) : row.title;
+    case Qt::AccessibleTextRole:
+        return isApp ? spokenRow(row.app) : row.title;
     case Qt::ToolTipRole:
         return isApp ? toolTipText(MyAppsListing::installedAtText(row.app, m_home)) : QVariant();
     case KindRole:

@@ -34,6 +34,10 @@ public:
 
     QHash<int, QByteArray> roleNames() const override;
 
+    /// What a screen reader hears of an app's row: "Things 3, Cultured Code GmbH & Co. KG, Not installed,
+    /// 3.12.6, Manual".
+    static QString spokenRow(const OwnedApp& app);
+
 protected:
     QVariant recordData(const MyAppsRow& row, int index, int role) const override;
     std::optional<std::string> rowArtworkUrl(const MyAppsRow& row) const override;

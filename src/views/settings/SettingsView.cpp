@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -98,6 +99,7 @@ SettingsView::SettingsView(const PageContext& context, QWidget* parent)
         pages[i]->setObjectName(QLatin1String(tabs()[i].tag));
         m_tabs->addTab(pages[i], iconForSymbol(tabs()[i].symbol), tr(tabs()[i].label));
     }
+    m_tabs->tabBar()->setAccessibleName(tr("Settings sections"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_tabs);

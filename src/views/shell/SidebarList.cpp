@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -149,6 +150,9 @@ SidebarList::SidebarList(const Destinations& destinations, QWidget* parent)
     setItemDelegate(new SidebarRows(this));
     setIconSize(QSize(16, 16));
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A screen reader's Toggle selects a row by its place in its section, which a row-wise selection
+    // counts down the whole list, headers and all: item by item, it selects the row it names.
+    setSelectionBehavior(QAbstractItemView::SelectItems);
     setFrameShape(QFrame::NoFrame);
     setMinimumWidth(kMinimumWidth);
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -166,6 +170,42 @@ SidebarList::SidebarList(const Destinations& destinations, QWidget* parent)
             emit itemClicked(*item);
         }
     });
+    // A screen reader's Toggle on a row selects or unselects it without moving the current row: the list
+    // looks at what it left once the action is done.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_showing && !m_followPending) {
+            m_followPending = true;
+            QMetaObject::invokeMethod(this, &SidebarList::followSelection, Qt::QueuedConnection);
+        }
+    });
+}
+
+// A row selected by other means than the keyboard or the mouse is chosen as they would choose it; a
+// selection emptied on the row shown is a press on that row, and the row shown stays highlighted.
+void SidebarList::followSelection()
+{
+    m_followPending = false;
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    QTreeWidgetItem* shown = currentItem();
+    if (selected.size() == 1 && selected.front() == shown) {
+        return;
+    }
+    // A section without a title reads as its row: acting on it is acting on that row.
+    QTreeWidgetItem* chosen = selected.size() == 1 ? selected.front() : nullptr;
+    if (chosen != nullptr && !itemOf(chosen) && chosen->text(0).isEmpty() && chosen->childCount() > 0) {
+        chosen = chosen->child(0);
+    }
+    if (chosen != nullptr && chosen != shown && itemOf(chosen)) {
+        setCurrentItem(chosen);
+        return;
+    }
+    const bool pressedShown = selected.isEmpty();
+    if (const auto item = itemOf(shown)) {
+        showSelection(*item);
+        if (pressedShown) {
+            emit itemClicked(*item);
+        }
+    }
 }
 
 void SidebarList::addSections(const Destinations& destinations)

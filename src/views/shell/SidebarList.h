@@ -79,12 +79,14 @@ private:
     void addSections(const Destinations& destinations);
     /// Shows the row's mark: its warning, else its badge or dot.
     void showMarks(SidebarItem item);
+    void followSelection();
     QTreeWidgetItem* makeRow(const Destination& destination);
     static std::optional<SidebarItem> itemOf(const QTreeWidgetItem* row);
 
     std::map<SidebarItem, QTreeWidgetItem*> m_rows;
     std::map<SidebarSection, QTreeWidgetItem*> m_sections;
     bool m_showing = false;
+    bool m_followPending = false;
     int m_unreadAlerts = 0;
     std::map<SidebarItem, int> m_badges;
     std::map<SidebarItem, QString> m_readFailures;

@@ -73,7 +73,8 @@ void RatingDistribution::setHistogram(std::vector<int> histogram)
     m_rows = rows(histogram);
     QStringList description;
     for (const Row& row : m_rows) {
-        description << tr("%1 stars: %2").arg(row.stars).arg(row.countText);
+        description << (row.stars == 1 ? tr("1 star: %1").arg(row.countText)
+                                       : tr("%1 stars: %2").arg(row.stars).arg(row.countText));
     }
     setAccessibleDescription(description.join(QStringLiteral(", ")));
     update();
