@@ -471,8 +471,10 @@ bool AppResultsView::pressPurchaseDot(QMouseEvent* event)
         if (m_purchasePopover) {
             m_purchasePopover->close();
         }
-        m_purchasePopover =
-            new PurchaseDetailsPopover(app, monetizationModel(app), {}, m_dependencies.purchaseDetails, m_list);
+        // The row's record was answered in the list's storefront, whatever the window shows now.
+        PurchaseDetailsContext details = m_dependencies.purchaseDetails;
+        details.answeredIn = m_storefront;
+        m_purchasePopover = new PurchaseDetailsPopover(app, monetizationModel(app), {}, std::move(details), m_list);
         connect(m_purchasePopover, &PurchaseDetailsPopover::purchasesRead, this,
                 [this, trackId = app.trackId](const std::vector<InAppPurchase>& purchases, const std::string& country) {
                     m_readPurchases[{trackId, country}] = purchases;
@@ -487,7 +489,7 @@ bool AppResultsView::pressPurchaseDot(QMouseEvent* event)
 
 std::vector<ITunesApp> AppResultsView::withReadPurchases(std::vector<ITunesApp> apps) const
 {
-    const std::string country = m_appState.country();
+    const std::string& country = m_storefront.country;
     for (ITunesApp& app : apps) {
         if (const auto read = m_readPurchases.find({app.trackId, country}); read != m_readPurchases.end()) {
             takeVerdictOfPurchases(app, read->second);
@@ -516,8 +518,8 @@ void AppResultsView::restartPrefetch()
     }
     const bool started = m_prefetch.run(
         taskKey(),
-        [prefetcher = m_dependencies.prefetcher, apps = m_model.records(), platform = m_appState.platform(),
-         country = m_appState.country(), target = m_prefetchTarget](const CancelToken& cancel) -> QCoro::Task<bool> {
+        [prefetcher = m_dependencies.prefetcher, apps = m_model.records(), platform = m_storefront.platform,
+         country = m_storefront.country, target = m_prefetchTarget](const CancelToken& cancel) -> QCoro::Task<bool> {
             co_await prefetcher->prefetch(apps, platform, country, target, cancel);
             co_return true;
         },

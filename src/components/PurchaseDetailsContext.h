@@ -2,10 +2,12 @@
 
 #include "models/InAppPurchase.h"
 #include "models/Platform.h"
+#include "models/RecordStorefront.h"
 #include "platform/CancelToken.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ struct PurchaseDetailsContext
     FetchPurchases fetchPurchases;
     /// Where the read runs.
     QThreadPool* pool = nullptr;
+    /// Where the app's record was answered: its purchases are asked there, for the platform the record
+    /// is sold for. None: the window's storefront and platform.
+    std::optional<RecordStorefront> answeredIn = std::nullopt;
 
     bool isComplete() const { return appState && fetchPurchases && pool; }
 

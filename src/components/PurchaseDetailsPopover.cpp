@@ -129,9 +129,17 @@ QString PurchaseDetailsPopover::explanation() const
     return MonetizationBadge::presentation(effectiveModel()).explanation;
 }
 
+std::string PurchaseDetailsPopover::askedCountry() const
+{
+    if (m_context.answeredIn) {
+        return m_context.answeredIn->country;
+    }
+    return m_context.appState ? m_context.appState->country() : std::string();
+}
+
 QString PurchaseDetailsPopover::nothingListedText() const
 {
-    const std::string country = m_context.appState ? m_context.appState->country() : std::string();
+    const std::string country = askedCountry();
     const std::string& name = storefrontOrFirst(country).name;
     return tr("Apple didn't list any purchases for this app on the %1 storefront.").arg(QString::fromStdString(name));
 }
@@ -155,8 +163,9 @@ QCoro::Task<> PurchaseDetailsPopover::loadPurchases()
     m_isLoading = true;
     m_loadError.reset();
     rebuild();
-    const Platform platform = RecordRules::platformOf(m_app, m_context.appState->platform());
-    const std::string country = m_context.appState->country();
+    const Platform listed = m_context.answeredIn ? m_context.answeredIn->platform : m_context.appState->platform();
+    const Platform platform = RecordRules::platformOf(m_app, listed);
+    const std::string country = askedCountry();
     const auto fetch = m_context.fetchPurchases;
     const std::int64_t trackId = m_app.trackId;
     const CancelToken cancel = m_cancel;

@@ -49,7 +49,7 @@ public:
     /// The explanation sentence of the effective model.
     QString explanation() const;
 
-    /// The message when the catalog listed nothing, naming the current storefront.
+    /// The message when the catalog listed nothing, naming the storefront asked.
     QString nothingListedText() const;
 
     const std::vector<InAppPurchase>& purchases() const { return m_purchases; }
@@ -76,6 +76,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// The storefront the purchases are asked in: the record's own.
+    std::string askedCountry() const;
     void rebuild();
     void fitHeight();
 

@@ -1,6 +1,7 @@
 #include "models/CachedApp.h"
 
 #include "models/RecordRules.h"
+#include "models/UnicodeText.h"
 
 #include <algorithm>
 #include <limits>
@@ -41,6 +42,25 @@ std::optional<std::vector<int>> narrowed(const std::optional<std::vector<std::in
     return result;
 }
 
+/// The device families the record is sold for: its own list, else the families of the devices it names
+/// ("iPadPro-iPadPro" is an iPad); empty when it names none.
+std::vector<std::string> familiesOf(const ITunesApp& app)
+{
+    if (app.deviceFamilies && !app.deviceFamilies->empty()) {
+        return *app.deviceFamilies;
+    }
+    std::vector<std::string> families;
+    for (const std::string& device : app.supportedDevices.value_or(std::vector<std::string>{})) {
+        const std::string name = UnicodeText::lowercased(device);
+        for (const char* family : {"iphone", "ipad", "ipod"}) {
+            if (name.starts_with(family) && std::find(families.begin(), families.end(), family) == families.end()) {
+                families.emplace_back(family);
+            }
+        }
+    }
+    return families;
+}
+
 } // namespace
 
 CachedApp::CachedApp(const ITunesApp& app, std::string storefront, Date now)
@@ -72,6 +92,7 @@ CachedApp::CachedApp(const ITunesApp& app, std::string storefront, Date now)
     , trackViewUrl(app.trackViewUrl)
     , languageCodes(app.languageCodesISO2A.value_or(std::vector<std::string>{}))
     , updatedAt(now)
+    , deviceFamilies(familiesOf(app))
     , sellerUrl(app.sellerUrl)
     , artistViewUrl(app.artistViewUrl)
 {}
@@ -115,6 +136,10 @@ void CachedApp::update(const ITunesApp& app, Date now)
         artistViewUrl = app.artistViewUrl;
     }
     languageCodes = app.languageCodesISO2A.value_or(std::vector<std::string>{});
+    // A record that names no devices (a chart's, say) says nothing against the stored ones.
+    if (auto families = familiesOf(app); !families.empty()) {
+        deviceFamilies = std::move(families);
+    }
     updatedAt = now;
 }
 
@@ -259,6 +284,7 @@ const ModelSchema<CachedApp>& CachedApp::schema()
                                            {"hasSubscription", &M::hasSubscription},
                                            {"hasUnlockPurchase", &M::hasUnlockPurchase},
                                            {"lastViewedAt", &M::lastViewedAt},
+                                           {"lastViewedPlatform", &M::lastViewedPlatform},
                                            {"editorialBadge", &M::editorialBadge},
                                            {"tagline", &M::tagline},
                                            {"sellerUrl", &M::sellerUrl},

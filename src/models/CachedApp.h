@@ -52,6 +52,9 @@ struct CachedApp
     std::optional<bool> hasSubscription;
     std::optional<bool> hasUnlockPurchase;
     std::optional<Date> lastViewedAt;
+    /// The platform the app's page was last viewed for ("iphone", "ipad", "mac"); none in a store of
+    /// before it was kept.
+    std::optional<std::string> lastViewedPlatform;
     std::optional<std::string> editorialBadge;
     std::optional<std::string> tagline;
     std::optional<std::string> sellerUrl;

@@ -140,15 +140,22 @@ std::string createSql(const EntityInfo& entity)
     return "CREATE TABLE IF NOT EXISTS " + entity.table + " (Z_PK INTEGER PRIMARY KEY" + columns + ")";
 }
 
-/// Creates the table when missing; an existing table must have every column (there is no migration).
+/// Creates the table when missing. An existing table gains the optional columns it lacks, which a store
+/// of before they were kept reads as absent; any other column must be there.
 void createTable(SqliteConnection& connection, const EntityInfo& entity)
 {
     connection.execute(createSql(entity));
     std::set<std::string> columns = existingColumns(connection, entity.table);
     for (const auto& attribute : entity.attributes) {
-        if (!columns.contains(attribute.column)) {
+        if (columns.contains(attribute.column)) {
+            continue;
+        }
+        if (!attribute.optional) {
             throw StoreError("The store's table " + entity.table + " has no column " + attribute.column);
         }
+        // Table and column names come from the models, never from outside.
+        connection.execute("ALTER TABLE " + entity.table + " ADD COLUMN " + attribute.column + " " +
+                           columnType(attribute.kind));
     }
     for (const auto& name : entity.unique) {
         std::string column = indexColumns(entity, {name});

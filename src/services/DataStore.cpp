@@ -169,7 +169,7 @@ std::vector<DataStore::DatedPrice> DataStore::priceHistory(std::int64_t trackId,
     });
 }
 
-void DataStore::markViewed(std::int64_t trackId, const std::string& country)
+void DataStore::markViewed(std::int64_t trackId, const std::string& country, std::optional<Platform> platform)
 {
     serialWrite([&] {
         FetchDescriptor descriptor = Queries::ofApp(trackId, country);
@@ -179,6 +179,9 @@ void DataStore::markViewed(std::int64_t trackId, const std::string& country)
             return;
         }
         rows.front().lastViewedAt = m_now();
+        if (platform) {
+            rows.front().lastViewedPlatform = std::string(rawValue(*platform));
+        }
         m_context->update(rows.front());
         m_context->save();
     });

@@ -113,7 +113,8 @@ public:
     std::vector<RankPointData> rankHistory(std::int64_t trackId, const std::string& country);
 
     // View history.
-    void markViewed(std::int64_t trackId, const std::string& country);
+    /// Marks the app viewed now, and for `platform` when given.
+    void markViewed(std::int64_t trackId, const std::string& country, std::optional<Platform> platform = std::nullopt);
     std::vector<RecentView> recentlyViewed(int limit);
     void clearViewHistory();
     void removeFromViewHistory(std::int64_t trackId, const std::string& country);

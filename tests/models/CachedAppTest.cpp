@@ -1,5 +1,6 @@
 #include "models/CachedApp.h"
 
+#include "models/RecordRules.h"
 #include "support/AppRecord.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,73 @@ TEST(CachedAppTest, CompleteFlagsNeedTheArchitectureOfMacAppsAndTheUnlockFlagOfA
         cached.hasInAppPurchases = row.inApp;
         cached.hasUnlockPurchase = row.unlock;
         EXPECT_EQ(cached.hasCompleteFlags(), row.complete);
+    }
+}
+
+// What a record is sold for is kept with it, so that a list of cached records (History, Deals) acts on
+// each for its own platform, whatever platform the window shows.
+TEST(CachedAppTest, TheDevicesARecordIsSoldForAreKeptAndReadBack)
+{
+    struct Row
+    {
+        const char* name;
+        std::optional<std::vector<std::string>> supportedDevices;
+        std::optional<std::vector<std::string>> deviceFamilies;
+        std::vector<std::string> kept;
+        Platform window;
+        Platform actedOn;
+    };
+
+    const std::vector<Row> rows = {
+        {"an iPad-only record, the window on Mac",
+         std::vector<std::string>{"iPadPro-iPadPro", "iPadAir-iPadAir"},
+         std::nullopt,
+         {"ipad"},
+         Platform::mac,
+         Platform::ipad},
+        {"an iPad-only record, the window on iPhone",
+         std::vector<std::string>{"iPadPro-iPadPro"},
+         std::nullopt,
+         {"ipad"},
+         Platform::iphone,
+         Platform::ipad},
+        {"an iPhone-only record, the window on iPad",
+         std::vector<std::string>{"iPhone12-iPhone12"},
+         std::nullopt,
+         {"iphone"},
+         Platform::ipad,
+         Platform::iphone},
+        {"a record for both, the window on iPad",
+         std::vector<std::string>{"iPhone12-iPhone12", "iPadPro-iPadPro", "iPhone13-iPhone13"},
+         std::nullopt,
+         {"iphone", "ipad"},
+         Platform::ipad,
+         Platform::ipad},
+        {"the record's own families win",
+         std::vector<std::string>{"iPhone12-iPhone12"},
+         std::vector<std::string>{"ipad"},
+         {"ipad"},
+         Platform::mac,
+         Platform::ipad},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ITunesApp app = test::appRecord(7, "Things", 9.99);
+        app.kind = "software";
+        app.supportedDevices = row.supportedDevices;
+        app.deviceFamilies = row.deviceFamilies;
+        const CachedApp cached(app, "fr", kSeen);
+        EXPECT_EQ(cached.deviceFamilies, row.kept);
+        EXPECT_EQ(RecordRules::platformOf(cached.asITunesApp(), row.window), row.actedOn);
+
+        CachedApp updated(test::appRecord(7, "Things", 9.99), "fr", kSeen);
+        updated.update(app, kLater);
+        EXPECT_EQ(updated.deviceFamilies, row.kept);
+        // A later record that names no devices says nothing against the kept ones.
+        ITunesApp thin = test::appRecord(7, "Things", 9.99);
+        thin.kind = "software";
+        updated.update(thin, kLater);
+        EXPECT_EQ(updated.deviceFamilies, row.kept);
     }
 }
 

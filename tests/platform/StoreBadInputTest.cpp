@@ -93,6 +93,36 @@ TEST_F(StoreBadInputTest, ATableWithoutAColumnOfItsModelFailsTheOpen)
     }
 }
 
+// A store written before the platform of a view was kept: it opens, keeps its rows, reads the
+// view's platform as absent and keeps it once written.
+TEST_F(StoreBadInputTest, AStoreWithoutALaterOptionalColumnGainsIt)
+{
+    {
+        Store store = Store::open();
+        CachedApp cached;
+        cached.trackId = 7;
+        cached.country = "fr";
+        cached.name = "Things";
+        cached.lastViewedAt = Date::fromReferenceTime(700'000'000);
+        store.mainContext().insert(cached);
+        store.mainContext().save();
+    }
+    {
+        SqliteConnection raw(AppPaths::storeFile(), SqliteConnection::Mode::readWrite);
+        raw.execute("ALTER TABLE ZCACHEDAPP DROP COLUMN ZLASTVIEWEDPLATFORM");
+    }
+    Store store = Store::open();
+    auto cached = store.mainContext().fetch<CachedApp>();
+    ASSERT_EQ(cached.size(), 1u);
+    EXPECT_EQ(cached[0].name, "Things");
+    EXPECT_EQ(cached[0].lastViewedAt, Date::fromReferenceTime(700'000'000));
+    EXPECT_FALSE(cached[0].lastViewedPlatform);
+    cached[0].lastViewedPlatform = "ipad";
+    store.mainContext().update(cached[0]);
+    store.mainContext().save();
+    EXPECT_EQ(store.newContext()->fetch<CachedApp>().front().lastViewedPlatform, "ipad");
+}
+
 TEST_F(StoreBadInputTest, ReopeningKeepsTheRowsAndCreatesNothingTwice)
 {
     {

@@ -160,11 +160,12 @@ TEST_F(StoreLayoutTest, TheSchemaHoldsTheThirteenTablesWithTheirColumnsInDeclara
         EXPECT_EQ(db.columns(table), columns);
     }
     auto cachedColumns = db.columns("ZCACHEDAPP");
-    ASSERT_EQ(cachedColumns.size(), 41u);
+    // The platform a view was made for is kept after the record's own columns.
+    ASSERT_EQ(cachedColumns.size(), 42u);
     EXPECT_EQ(cachedColumns[0], "Z_PK");
     EXPECT_EQ(cachedColumns[17], "ZAPPDESCRIPTION");
     EXPECT_EQ(cachedColumns[27], "ZLANGUAGECODES");
-    EXPECT_EQ(cachedColumns[40], "ZNEEDSROSETTA");
+    EXPECT_EQ(cachedColumns[41], "ZNEEDSROSETTA");
 }
 
 TEST_F(StoreLayoutTest, ValuesAreEncodedAsTheCommandLineReadsThem)

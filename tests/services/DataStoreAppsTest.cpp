@@ -116,6 +116,19 @@ TEST_F(DataStoreTest, AFailedSaveKeepsNothingOfTheBatch)
     EXPECT_EQ(database->cachedApp(1, "us")->trackName, "App");
 }
 
+// A view keeps the platform the page showed the app for; a view that names none leaves it.
+TEST_F(DataStoreTest, AViewKeepsThePlatformItWasViewedFor)
+{
+    database->recordApps({app(1, 1.0)}, "fr");
+    database->markViewed(1, "fr", Platform::ipad);
+    ASSERT_EQ(saved<CachedApp>().size(), 1u);
+    EXPECT_EQ(saved<CachedApp>().front().lastViewedPlatform, "ipad");
+    database->markViewed(1, "fr");
+    EXPECT_EQ(saved<CachedApp>().front().lastViewedPlatform, "ipad");
+    database->markViewed(1, "fr", Platform::mac);
+    EXPECT_EQ(saved<CachedApp>().front().lastViewedPlatform, "mac");
+}
+
 TEST_F(DataStoreTest, ViewHistoryNewestFirstPerStorefront)
 {
     database->recordApps({app(1, 1.0), app(2, 2.0)}, "us");

@@ -241,7 +241,8 @@ private slots:
         fresh.description = "Forecasts";
         state->setLookedUp(fresh);
         QCOMPARE(state->taskKey(DetailTask::history), u"history-124-us"_s);
-        QCOMPARE(state->taskKey(DetailTask::developer), u"dev-55-us-iphone-true"_s);
+        // A Mac app's page is a Mac page, whatever platform it was opened for.
+        QCOMPARE(state->taskKey(DetailTask::developer), u"dev-55-us-mac-true"_s);
         QCOMPARE(state->taskKey(DetailTask::bundles), u"bundles-124-us-true-true"_s);
         QCOMPARE(state->taskKey(DetailTask::promotionalText), u"promo-124-us-true"_s);
         QCOMPARE(state->taskKey(DetailTask::lookup), u"lookup-123-us-iphone"_s);
@@ -301,8 +302,10 @@ private slots:
         for (std::size_t i = 0; i < kAllDetailTasks.size(); ++i) {
             QVERIFY2(state->taskKey(kAllDetailTasks[i]) != before[i], qPrintable(before[i]));
         }
+        // The platform is the one the page opened for: a switch of the window's does not change it.
         m_app.state->setPlatform(Platform::mac);
-        QCOMPARE(state->taskKey(DetailTask::developer), u"dev-0-de-mac-true"_s);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(state->taskKey(DetailTask::developer), u"dev-0-de-iphone-true"_s);
 
         auto* fixed = page(test::appRecord(9));
         QSignalSpy fixedChanges(fixed, &AppDetailState::changed);

@@ -42,7 +42,7 @@ struct FakeWorld
     DetailSources sources()
     {
         DetailSources made;
-        made.markViewed = [this](std::int64_t id, const std::string& cc) {
+        made.markViewed = [this](std::int64_t id, const std::string& cc, Platform) {
             note("viewed " + std::to_string(id) + " " + cc);
         };
         made.priceHistory = [](std::int64_t, const std::string&) {

@@ -337,9 +337,10 @@ private slots:
         QVERIFY(!section.reviewsList()->isExpanded());
         QVERIFY2(!section.seeAllButton()->isEnabled(), "nothing opens all reviews yet");
 
+        // The storefront follows the window's; the platform stays the one the page opened for.
         m_app.state->setCountry("de");
         m_app.state->setPlatform(Platform::mac);
-        const ReviewsSection::AllReviewsTarget expected{7, "Weather Pro", "de", Platform::mac};
+        const ReviewsSection::AllReviewsTarget expected{7, "Weather Pro", "de", Platform::iphone};
         QCOMPARE(section.seeAllTarget(), expected);
         section.setSeeAllEnabled(true);
         QSignalSpy opened(&section, &ReviewsSection::seeAllRequested);

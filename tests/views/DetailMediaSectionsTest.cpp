@@ -98,17 +98,19 @@ private slots:
         QTest::newRow("mac app on a mac page, without the product page")
             << u"mac-software"_s << phone << QStringList() << u"mac"_s << false << QStringList() << u"Screenshots"_s
             << phone;
-        QTest::newRow("phone app on a mac page while the page is read: hidden")
-            << u"software"_s << phone << QStringList() << u"mac"_s << false << QStringList() << QString()
-            << QStringList();
-        QTest::newRow("phone app on a mac page, nothing on the product page: the iPhone ones")
-            << u"software"_s << phone << QStringList() << u"mac"_s << true << QStringList() << u"Screenshots (iPhone)"_s
+        // An iPhone or iPad app opened for the Mac shows its page for the platform it is sold for.
+        QTest::newRow("phone app opened for the mac while the page is read: its own")
+            << u"software"_s << phone << QStringList() << u"mac"_s << false << QStringList() << u"Screenshots"_s
             << phone;
-        QTest::newRow("iPad-only app on a mac page: the iPad ones stand in")
-            << u"software"_s << QStringList() << tablet << u"mac"_s << true << QStringList()
-            << u"Screenshots (iPhone)"_s << tablet;
-        QTest::newRow("mac page with product-page screenshots")
-            << u"software"_s << phone << QStringList() << u"mac"_s << true << page << u"Screenshots"_s << page;
+        QTest::newRow("phone app opened for the mac, nothing on the product page: its own")
+            << u"software"_s << phone << QStringList() << u"mac"_s << true << QStringList() << u"Screenshots"_s
+            << phone;
+        QTest::newRow("iPad-only app opened for the mac: the iPad ones")
+            << u"software"_s << QStringList() << tablet << u"mac"_s << true << QStringList() << u"Screenshots"_s
+            << tablet;
+        QTest::newRow("mac app page with product-page screenshots")
+            << u"mac-software"_s << QStringList() << QStringList() << u"mac"_s << true << page << u"Screenshots"_s
+            << page;
         QTest::newRow("iphone page with only iPad screenshots in the record")
             << u"software"_s << QStringList() << tablet << u"iphone"_s << false << QStringList() << u"Screenshots"_s
             << tablet;

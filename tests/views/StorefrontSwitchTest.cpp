@@ -497,7 +497,8 @@ private slots:
 };
 
 // The page of a record opened in the window's storefront follows the switch: nothing acts on the
-// record until the app is looked up there, and then the new record is acted on there.
+// record until the app is looked up there, and then the new record is acted on there. A switch of
+// the platform changes nothing: the page acts for the platform its record is sold for.
 void StorefrontSwitchTest::onAppPage(Action action, Switch what)
 {
     AppDetailPage page(usThings(), std::nullopt, std::nullopt, *m_harness->context);
@@ -511,12 +512,14 @@ void StorefrontSwitchTest::onAppPage(Action action, Switch what)
     auto gate = std::make_shared<test::Gate>();
     hold(what, gate, true);
     switchWindow(what);
-    QVERIFY2(!watch->isEnabled() && !collection->isEnabled() && !share->isEnabled(),
-             "the other storefront's record can be acted on before the app is looked up");
+    if (what == Switch::storefront) {
+        QVERIFY2(!watch->isEnabled() && !collection->isEnabled() && !share->isEnabled(),
+                 "the other storefront's record can be acted on before the app is looked up");
+    }
     gate->open();
     QTRY_VERIFY_WITH_TIMEOUT(watch->isEnabled(), 5000);
     const std::string country = m_harness->state->country();
-    const Platform platform = m_harness->state->platform();
+    const Platform platform = what == Switch::platform ? Platform::iphone : m_harness->state->platform();
     QCOMPARE(page.state().app().currency, std::optional(currencyOf(country)));
     switch (action) {
     case Action::watch:

@@ -21,6 +21,7 @@
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "models/OwnedApp.h"
+#include "models/RecordRules.h"
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "views/collections/AddAppsModel.h"
@@ -366,8 +367,9 @@ bool AddAppsSheet::isAdded(const ITunesApp& app) const
 
 void AddAppsSheet::toggle(const ITunesApp& app)
 {
-    // The app is filed in the storefront and platform that answered it, whatever the window shows now.
-    const Platform platform = m_search->resultsStorefront().platform;
+    // The app is filed in the storefront that answered it, whatever the window shows now, for the
+    // platform it is sold for, as every row menu files it.
+    const Platform platform = RecordRules::platformOf(app, m_search->resultsStorefront().platform);
     const std::string country = m_search->resultsStorefront().country;
     switch (m_destination.kind) {
     case AddDestination::Kind::collection: {

@@ -2,6 +2,7 @@
 
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
+#include "models/RecordRules.h"
 #include "platform/MaintenanceSettings.h"
 
 #include <QStringList>
@@ -38,17 +39,12 @@ AppDetailState::AppDetailState(ITunesApp app, std::optional<std::string> country
     : QObject(parent)
     , m_providedApp(std::move(app))
     , m_country(std::move(country))
-    , m_platform(platform)
+    , m_askedPlatform(platform.value_or(appState.platform()))
     , m_appState(appState)
 {
     m_recordStorefront = pageStorefront();
     connect(&appState, &AppState::countryChanged, this, [this] {
         if (!m_country) {
-            emit changed();
-        }
-    });
-    connect(&appState, &AppState::platformChanged, this, [this] {
-        if (!m_platform) {
             emit changed();
         }
     });
@@ -66,7 +62,12 @@ std::string AppDetailState::country() const
 
 Platform AppDetailState::platform() const
 {
-    return m_platform ? *m_platform : m_appState.platform();
+    return platformFor(app());
+}
+
+Platform AppDetailState::platformFor(const ITunesApp& record) const
+{
+    return RecordRules::platformOf(record, m_askedPlatform);
 }
 
 DetailLayout AppDetailState::layout() const
@@ -93,8 +94,10 @@ bool AppDetailState::isRecordOfPage() const
 void AppDetailState::setLookedUp(ITunesApp app, std::optional<RecordStorefront> storefront)
 {
     ++m_lookupCount;
+    m_lookedUp = std::move(app);
+    // The page's storefront and platform are read from the fresh record.
     m_recordStorefront = storefront ? std::move(*storefront) : pageStorefront();
-    replace(m_lookedUp, std::move(app));
+    emit changed();
 }
 
 void AppDetailState::applyLookedUpFlags(const AppFlags& flags)
@@ -421,7 +424,9 @@ QString AppDetailState::taskKey(DetailTask task) const
         return u"bundles-" + id + dash + cc + dash + flag(shown.kind == std::optional<std::string>("mac-software")) +
                dash + visibilityFlag(DetailSection::bundles);
     case DetailTask::lookup:
-        return u"lookup-" + QString::number(m_providedApp.trackId) + dash + cc + dash + platformName;
+        // The provided record's: a looked-up record does not ask for itself again.
+        return u"lookup-" + QString::number(m_providedApp.trackId) + dash + cc + dash +
+               QString::fromUtf8(rawValue(platformFor(m_providedApp)));
     case DetailTask::flags:
         return u"flags-" + (m_lookedUp ? QString::number(m_lookupCount) : QStringLiteral("none")) + dash + cc;
     case DetailTask::screenshots:
@@ -439,7 +444,7 @@ QString AppDetailState::printActionId() const
 
 void AppDetailState::appeared()
 {
-    m_appState.setCurrentApp(app(), m_country, m_platform);
+    m_appState.setCurrentApp(app(), m_country, platform());
 }
 
 void AppDetailState::disappeared()

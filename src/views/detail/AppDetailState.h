@@ -73,7 +73,9 @@ class AppDetailState : public QObject
     Q_OBJECT
 
 public:
-    /// A page for `app`; a missing storefront or platform follows the main window's choice.
+    /// A page for `app`; a missing storefront follows the main window's. The page acts for the platform
+    /// the record is sold for, read as the row menus read it against `platform` (the window's at opening
+    /// when missing): a later switch of the window's platform leaves it.
     AppDetailState(ITunesApp app, std::optional<std::string> country, std::optional<Platform> platform,
                    AppState& appState, QObject* parent = nullptr);
 
@@ -87,6 +89,9 @@ public:
 
     std::string country() const;
     Platform platform() const;
+
+    /// The platform the page acts on `record` for.
+    Platform platformFor(const ITunesApp& record) const;
 
     /// The storefront and platform `app()` was answered in: the page's own at first, then the one of
     /// each lookup.
@@ -265,7 +270,7 @@ private:
 
     ITunesApp m_providedApp;
     std::optional<std::string> m_country;
-    std::optional<Platform> m_platform;
+    Platform m_askedPlatform;
     AppState& m_appState;
 
     RecordStorefront m_recordStorefront;

@@ -18,10 +18,11 @@ QString HistoryEntry::id() const
 
 bool HistoryEntry::operator==(const HistoryEntry& other) const
 {
-    return app.trackId == other.app.trackId && country == other.country && viewedAt == other.viewedAt &&
-           app.trackName == other.app.trackName && app.sellerName == other.app.sellerName &&
-           app.price == other.app.price && app.formattedPrice == other.app.formattedPrice &&
-           app.artworkUrl100 == other.app.artworkUrl100 && app.artworkUrl512 == other.app.artworkUrl512;
+    return app.trackId == other.app.trackId && country == other.country && platform == other.platform &&
+           viewedAt == other.viewedAt && app.trackName == other.app.trackName &&
+           app.sellerName == other.app.sellerName && app.price == other.app.price &&
+           app.formattedPrice == other.app.formattedPrice && app.artworkUrl100 == other.app.artworkUrl100 &&
+           app.artworkUrl512 == other.app.artworkUrl512;
 }
 
 QString ViewedRow::id() const
@@ -117,7 +118,9 @@ std::vector<HistoryEntry> recentlyViewed(ModelContext& store, int limit, Date no
     std::vector<HistoryEntry> entries;
     for (const CachedApp& cached : recentlyViewedRows(store, limit, now)) {
         if (cached.lastViewedAt) {
-            entries.push_back({cached.asITunesApp(), *cached.lastViewedAt, cached.country});
+            const auto viewedFor =
+                cached.lastViewedPlatform ? platformFromRaw(*cached.lastViewedPlatform) : std::nullopt;
+            entries.push_back({cached.asITunesApp(), *cached.lastViewedAt, cached.country, viewedFor});
         }
     }
     return entries;

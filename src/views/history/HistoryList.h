@@ -2,6 +2,7 @@
 
 #include "models/Date.h"
 #include "models/ITunesApp.h"
+#include "models/Platform.h"
 
 #include <QString>
 #include <cstdint>
@@ -20,6 +21,8 @@ struct HistoryEntry
     ITunesApp app;
     Date viewedAt;
     std::string country;
+    /// The platform the app was viewed for; none for a view kept before it was recorded.
+    std::optional<Platform> platform = std::nullopt;
 
     /// "123-gb": one entry per app and storefront.
     QString id() const;

@@ -87,11 +87,11 @@ void HistoryMenu::rebuild()
     for (std::size_t i = 0; i < recent.size(); ++i) {
         // Each entry opens in the storefront it was viewed in.
         const HistoryEntry& entry = recent[i];
-        QAction* open =
-            m_menu.addAction(menuItemText(QString::fromStdString(entry.app.trackName)), this,
-                             [this, app = entry.app, country = entry.country] {
-                                 onMainWindow([this, &app, &country] { m_appState.setPendingApp(app, country); });
-                             });
+        QAction* open = m_menu.addAction(
+            menuItemText(QString::fromStdString(entry.app.trackName)), this,
+            [this, app = entry.app, country = entry.country, platform = entry.platform] {
+                onMainWindow([this, &app, &country, platform] { m_appState.setPendingApp(app, country, platform); });
+            });
         open->setShortcut(DesktopShortcuts::historyEntry(static_cast<int>(i)));
     }
     m_menu.addSeparator();

@@ -157,9 +157,9 @@ void HistoryPage::openRow(const QModelIndex& index)
     if (!index.isValid() || index.data(HistoryModel::IsHeaderRole).toBool()) {
         return;
     }
-    // In the storefront it was viewed in, whatever the window's storefront is now.
+    // In the storefront and for the platform it was viewed in, whatever the window shows now.
     const HistoryEntry& entry = m_model->record(index.row()).entry;
-    openFromPage(*this, m_context.appState, StorefrontApp{entry.app, entry.country, std::nullopt});
+    openFromPage(*this, m_context.appState, StorefrontApp{entry.app, entry.country, entry.platform});
 }
 
 QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
@@ -167,9 +167,9 @@ QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
     auto* menu = new QMenu(parent);
     AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
     AppContextMenu::followOwned(actions, *m_owned);
-    // The row's storefront, not the window's: the entry names one app in one storefront.
+    // The row's storefront and platform, not the window's: the entry names one app in one storefront.
     AppContextMenu::addItems(*menu, entry.app, m_context.appState, actions,
-                             {entry.country, m_context.appState.platform()});
+                             {entry.country, entry.platform.value_or(m_context.appState.platform())});
     menu->addAction(tr("Remove from History"), this, [this, entry] { removeEntry(entry); });
     return menu;
 }

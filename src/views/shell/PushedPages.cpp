@@ -7,9 +7,9 @@
 
 namespace korvane {
 
-// An app record shows its page at once, in the main window's storefront and platform, or in the
-// storefront it comes with; a reference is loaded first, in its own; a developer lists the
-// developer's apps.
+// An app record shows its page at once, in the main window's storefront or in the one it comes with,
+// for the platform the record is sold for; a reference is loaded first, in its own; a developer lists
+// the developer's apps.
 Page* makePushedPage(const NavigationValue& value, const PageContext& context)
 {
     if (const auto* reviews = std::get_if<ReviewsRef>(&value)) {

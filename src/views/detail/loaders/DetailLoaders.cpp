@@ -68,7 +68,7 @@ QCoro::Task<DetailTaskRunner::Change> DetailLoaders::loadPriceHistory(CancelToke
     const Platform platform = m_state.platform();
     const auto read = [sources, trackId, country, platform] {
         try {
-            sources.markViewed(trackId, country);
+            sources.markViewed(trackId, country, platform);
         } catch (const std::exception& error) {
             // The view history misses this view; the page's own reads go on.
             qWarning("Korvane: the view could not be recorded: %s", error.what());

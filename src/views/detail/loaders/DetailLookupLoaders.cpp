@@ -31,7 +31,6 @@ QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::lookUpApp(CancelToken
     }
     const DetailSources sources = m_sources;
     const std::string country = m_state.country();
-    const RecordStorefront asked{country, m_state.platform()};
     const bool replacesAnother = !m_state.isRecordOfPage();
     const auto lookUp = [sources, trackId = m_state.providedApp().trackId, country, cancel] {
         std::vector<ITunesApp> apps = sources.lookup({trackId}, country, cancel);
@@ -56,8 +55,10 @@ QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::lookUpApp(CancelToken
     if (!found.value || found.value->empty()) {
         co_return {};
     }
-    // The fresh record stands as returned; the page shows it at once, and its flags follow.
-    m_state.setLookedUp(found.value->front(), asked);
+    // The fresh record stands as returned; the page shows it at once, and its flags follow. It is acted
+    // on for the platform its own kind names.
+    const ITunesApp& fresh = found.value->front();
+    m_state.setLookedUp(fresh, RecordStorefront{country, m_state.platformFor(fresh)});
     co_return {};
 }
 

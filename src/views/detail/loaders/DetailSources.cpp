@@ -13,8 +13,8 @@ DetailSources DetailSources::from(SharedClients& clients, QThreadPool& pool)
     DetailSources sources;
     DataStore* store = clients.dataStore.get();
     CatalogClient* catalog = &clients.catalog;
-    sources.markViewed = [store](std::int64_t trackId, const std::string& country) {
-        store->markViewed(trackId, country);
+    sources.markViewed = [store](std::int64_t trackId, const std::string& country, Platform platform) {
+        store->markViewed(trackId, country, platform);
     };
     sources.priceHistory = [store](std::int64_t trackId, const std::string& country) {
         std::vector<PricePointData> points;

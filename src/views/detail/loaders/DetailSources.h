@@ -5,6 +5,7 @@
 #include "models/AppFlags.h"
 #include "models/EditorialStory.h"
 #include "models/ITunesApp.h"
+#include "models/Platform.h"
 #include "models/PricePointData.h"
 #include "models/RankPointData.h"
 #include "platform/CancelToken.h"
@@ -34,7 +35,7 @@ struct DetailSources
         int position = 0;
     };
 
-    std::function<void(std::int64_t trackId, const std::string& country)> markViewed;
+    std::function<void(std::int64_t trackId, const std::string& country, Platform platform)> markViewed;
     std::function<std::vector<PricePointData>(std::int64_t trackId, const std::string& country)> priceHistory;
     std::function<std::map<std::string, double>(std::int64_t trackId, const std::string& country)> purchasePriceHistory;
     std::function<std::vector<RankPointData>(std::int64_t trackId, const std::string& country)> rankHistory;

@@ -359,9 +359,12 @@ QBoxLayout* DetailHeader::badgeRow(const Shown& shown, QWidget* identity)
                                  m_state.appState().defaults(), identity);
         badges->addWidget(m_maintenanceBadge);
     }
+    // The purchases are asked where the shown record was answered.
+    PurchaseDetailsContext purchaseDetails = PurchaseDetailsContext::from(m_context);
+    purchaseDetails.answeredIn = m_state.recordStorefront();
     auto* monetization =
         new MonetizationBadge(monetizationModel(app, shown.enrichment), app, shown.enrichment.inAppPurchases, true,
-                              true, PurchaseDetailsContext::from(m_context), identity);
+                              true, std::move(purchaseDetails), identity);
     monetization->setObjectName(QStringLiteral("monetizationBadge"));
     badges->addWidget(monetization);
     const auto badge = editorialBadge(app, shown.enrichment);
