@@ -53,7 +53,7 @@ void BM_ScanFiveHundredBundlesWithSizes(benchmark::State& state)
 {
     const auto& folder = bundleFolder();
     for (auto _ : state) {
-        const auto apps = InstalledAppScanner::scan(folder);
+        const auto apps = InstalledAppScanner::scan(folder).apps;
         const auto sizes = InstalledAppScanner::measureSizes(apps);
         if (apps.size() != 500 || sizes.size() != 500) {
             state.SkipWithError("the scan missed bundles");

@@ -164,17 +164,26 @@ void CollectionsLibrary::deleteEntry(RecordId entry)
 
 void CollectionsLibrary::setNote(RecordId entry, const std::string& note)
 {
-    // The entry may have been removed meanwhile, in another window or process: the note is told as
-    // not saved and kept, never dropped as if it had been.
+    // The note is kept to be copied whenever it is not saved: for an entry removed meanwhile, in another
+    // window or process, and for a save the library refused. It is never dropped as if it had been saved.
     const QString named = entryName(entry);
     const QString gone = tr("%1 is no longer in %2; the note wasn't saved").arg(named, entryCollectionName(entry));
+    const QString refused = tr("The note on %1 in %2 wasn't saved").arg(named, entryCollectionName(entry));
+    const QString description = tr("Save the note on %1").arg(named);
     QPointer<CollectionsLibrary> self(this);
-    m_worker.write(tr("Save the note on %1").arg(named), [self, entry, note, gone](ModelContext& context) {
-        if (!CollectionActions::setNote(context, entry, note)) {
-            postToMain(self, [self, unsaved = UnsavedNote{gone, QString::fromStdString(note)}] {
+    StoreWorker& worker = m_worker;
+    m_worker.runChange(description, [self, &worker, description, entry, note, gone, refused](ModelContext& context) {
+        bool entryGone = false;
+        const bool saved = worker.commit(context, description, [&](ModelContext& writer) {
+            if (!CollectionActions::setNote(writer, entry, note)) {
+                entryGone = true;
+                throw RecordGone(gone.toStdString());
+            }
+        });
+        if (!saved) {
+            postToMain(self, [self, unsaved = UnsavedNote{entryGone ? gone : refused, QString::fromStdString(note)}] {
                 self->keepUnsavedNote(unsaved);
             });
-            throw RecordGone(gone.toStdString());
         }
     });
 }

@@ -54,11 +54,12 @@ public:
                 std::function<void(const AppCollection&)> created = {});
     void deleteCollection(RecordId collection);
     void deleteEntry(RecordId entry);
-    /// Writes the entry's note; for an entry removed meanwhile the note is told as not saved, naming
-    /// the app and its collection, and kept in unsavedNotes().
+    /// Writes the entry's note; a note that could not be saved (its entry removed meanwhile, or the
+    /// library refusing the save) is told as not saved, naming the app and its collection, and kept in
+    /// unsavedNotes().
     void setNote(RecordId entry, const std::string& note);
 
-    /// A note that could not be saved because its entry was gone: what was told, and the note as typed.
+    /// A note that could not be saved: what was told, and the note as typed.
     struct UnsavedNote
     {
         QString told;

@@ -55,7 +55,8 @@ QCoro::Task<DealsService::StoredDeals> DealsService::scan(std::string code)
     const auto picked = co_await runOnWorker(this, m_pool, pick);
     if (!picked.succeeded()) {
         // Nothing was looked up: the summary and time of the last scan stay.
-        setLastScanError(tr("Couldn't check for deals: %1").arg(libraryReadFailureText(picked.failure)).toStdString());
+        setLastScanError(tr("Couldn't check for deals: %1").arg(libraryReadFailureText(picked.failure)).toStdString(),
+                         code);
         auto stored = co_await loadDeals(code);
         setScanning(false);
         setScanProgress(std::nullopt);
@@ -115,7 +116,7 @@ QCoro::Task<DealsService::StoredDeals> DealsService::scan(std::string code)
         if (unsaved) {
             failures << tr("The prices checked couldn't be saved: %1.").arg(UnsavedReason::text(*unsaved));
         }
-        setLastScanError(failures.join(u'\n').toStdString());
+        setLastScanError(failures.join(u'\n').toStdString(), code);
     }
     auto stored = co_await loadDeals(code);
     setScanning(false);
@@ -200,12 +201,21 @@ void DealsService::setLastScanSummary(std::string text)
     }
 }
 
-void DealsService::setLastScanError(std::optional<std::string> text)
+void DealsService::setLastScanError(std::optional<std::string> text, const std::string& code)
 {
-    if (m_lastScanError != text) {
+    if (m_lastScanError != text || m_lastScanErrorStorefront != code) {
         m_lastScanError = std::move(text);
+        m_lastScanErrorStorefront = m_lastScanError ? code : std::string();
         emit lastScanErrorChanged();
     }
+}
+
+std::optional<std::string> DealsService::scanFailureFor(const std::string& code) const
+{
+    if (m_lastScanError && m_lastScanErrorStorefront == code) {
+        return m_lastScanError;
+    }
+    return std::nullopt;
 }
 
 } // namespace korvane

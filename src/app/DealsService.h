@@ -61,6 +61,13 @@ public:
     /// What the last scan could not look up and why, as a sentence; none when every lookup answered.
     const std::optional<std::string>& lastScanError() const { return m_lastScanError; }
 
+    /// The storefront whose scan failed, beside lastScanError.
+    const std::string& lastScanErrorStorefront() const { return m_lastScanErrorStorefront; }
+
+    /// lastScanError when the latest scan failed for that storefront, else none: a failure stands
+    /// until a scan of its storefront succeeds.
+    std::optional<std::string> scanFailureFor(const std::string& code) const;
+
     int scanLimit() const { return m_scanLimit; }
 
     /// Largest drop first.
@@ -91,7 +98,7 @@ signals:
 private:
     void setLastScan(Date date);
     void setLastScanSummary(std::string text);
-    void setLastScanError(std::optional<std::string> text);
+    void setLastScanError(std::optional<std::string> text, const std::string& code = {});
     void setScanning(bool scanning);
     void setScanProgress(std::optional<std::string> progress);
     void setKnownCount(std::int64_t count);
@@ -107,6 +114,7 @@ private:
     std::int64_t m_knownCount = 0;
     std::optional<std::string> m_lastScanSummary;
     std::optional<std::string> m_lastScanError;
+    std::string m_lastScanErrorStorefront;
     int m_scanLimit = kDefaultScanLimit;
 };
 

@@ -20,15 +20,12 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <system_error>
 #include <type_traits>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace korvane {
@@ -125,13 +122,16 @@ struct ScanInput
     int scanned = 0;
     /// One app per bundle identifier, the first of the name-sorted list winning.
     std::map<std::string, InstalledApp> apps;
+    /// The Info.plist files that could not be read, with why.
+    std::vector<std::string> unreadable;
 };
 
-ScanInput distinctApps(std::vector<InstalledApp> found)
+ScanInput distinctApps(InstalledAppScanner::FolderScan found)
 {
     ScanInput input;
-    input.scanned = static_cast<int>(found.size());
-    for (auto& app : found) {
+    input.scanned = static_cast<int>(found.apps.size());
+    input.unreadable = std::move(found.unreadable);
+    for (auto& app : found.apps) {
         input.apps.try_emplace(app.bundleId, std::move(app));
     }
     return input;
@@ -303,6 +303,7 @@ ScanSummary merge(ModelContext& context, const MergeInput& input)
     }
     ScanSummary summary;
     summary.scanned = input.scan.scanned;
+    summary.unreadable = input.scan.unreadable;
     std::set<std::string> matched;
     const Date now = Date::now();
     for (const auto& app : input.replies) {
@@ -344,38 +345,13 @@ ScanSummary merge(ModelContext& context, const MergeInput& input)
     return summary;
 }
 
-// Throws when the bundle's Info.plist is there but cannot be read: its installed version is then not
-// known, which is not the same as a bundle gone or one without a version.
-void requireReadableInfo(const std::filesystem::path& bundle)
-{
-    for (const char* infoFolder : {"Contents", "WrappedBundle"}) {
-        const std::filesystem::path file = bundle / infoFolder / "Info.plist";
-        std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(file, error);
-        if (status.type() == std::filesystem::file_type::not_found) {
-            continue;
-        }
-        if (!error && status.type() == std::filesystem::file_type::regular) {
-            const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-            if (descriptor >= 0) {
-                ::close(descriptor);
-                return;
-            }
-            error.assign(errno, std::generic_category());
-        }
-        if (error) {
-            throw std::runtime_error(bundle.filename().string() + "/" + infoFolder + "/Info.plist: " + error.message());
-        }
-        return;
-    }
-}
-
 // The installed versions read from the kept apps' bundles, by record, for those whose version moved.
+// Throws InfoPlistError when an Info.plist is there but cannot be read: its installed version is then
+// not known, which is not the same as a bundle gone or one without a version.
 std::map<RecordId, std::string> movedInstalledVersions(const std::vector<OwnedApp>& kept)
 {
     std::map<RecordId, std::string> moved;
     for (const auto& owned : kept) {
-        requireReadableInfo(*owned.installedPath);
         const auto info = InstalledAppScanner::readInfoDictionary(*owned.installedPath);
         const auto version = info ? InstalledAppScanner::bundleVersion(*info) : std::nullopt;
         if (version && version != owned.installedVersion) {
@@ -435,7 +411,9 @@ QCoro::Task<> MyAppsService::scan(std::string country)
     auto read = co_await runOnWorker(this, *m_pool, readApps);
     const ScanInput input = std::move(read.value);
     if (input.scanned == 0) {
-        setLastSummary(ScanSummary{});
+        ScanSummary nothing;
+        nothing.unreadable = input.unreadable;
+        setLastSummary(nothing);
         endScan();
         co_return;
     }
@@ -504,11 +482,14 @@ QCoro::Task<> MyAppsService::checkForUpdates()
         co_return;
     }
     setIsCheckingUpdates(true);
+    m_uncheckedNow = 0;
     bool answered = co_await refreshInstalledVersions();
     if (answered) {
         answered = co_await refreshStoreVersions();
     }
     if (answered) {
+        // Set before the time, whose change the status line follows.
+        m_lastUpdateUnchecked = m_uncheckedNow;
         setLastUpdateCheck(Date::now());
     }
     setIsCheckingUpdates(false);
@@ -600,6 +581,7 @@ QCoro::Task<bool> MyAppsService::refreshStoreVersions()
             byId.try_emplace(app.trackId, std::move(app));
         }
     }
+    m_uncheckedNow = unanswered;
     QStringList failures;
     if (failure && answers.empty()) {
         failures << tr("Couldn't check for updates: %1").arg(lookupFailureReason(failure));

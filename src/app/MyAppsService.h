@@ -57,6 +57,10 @@ public:
 
     const std::optional<Date>& lastUpdateCheck() const { return m_lastUpdateCheck; }
 
+    /// How many apps the check of lastUpdateCheck could not ask the store about (0 once restarted,
+    /// when that is not known).
+    std::size_t lastUpdateUnchecked() const { return m_lastUpdateUnchecked; }
+
     /// What the last update check could not read or ask the store and why, as a sentence; none when
     /// every storefront answered. The date of the last check that got answers stays beside it.
     const std::optional<std::string>& lastUpdateError() const { return m_lastUpdateError; }
@@ -120,6 +124,9 @@ private:
     std::optional<std::string> m_lastError;
     bool m_isCheckingUpdates = false;
     std::optional<Date> m_lastUpdateCheck;
+    std::size_t m_lastUpdateUnchecked = 0;
+    /// The apps the running check could not ask about.
+    std::size_t m_uncheckedNow = 0;
     std::optional<std::string> m_lastUpdateError;
 };
 

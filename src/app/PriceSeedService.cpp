@@ -127,7 +127,7 @@ QCoro::Task<PublishedPriceCheck> PriceSeedService::checkPublished(std::string co
         co_return PublishedPriceCheck{};
     }
     auto lower = AsciiText::lowered(code);
-    const auto stampBefore = storedDate(std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + lower);
+    const Date started = m_parts.now();
     if (!startCheckIfDue(lower, force)) {
         // Not due: the storefront's last check stands, and so does its failure.
         PublishedPriceCheck standing;
@@ -138,8 +138,13 @@ QCoro::Task<PublishedPriceCheck> PriceSeedService::checkPublished(std::string co
     }
     auto check = co_await importPublished(std::move(code), lower);
     check.asked = true;
-    if (check.unsaved) {
-        forgetCheck(lower, stampBefore);
+    if (check.answered) {
+        // Only an answered check is remembered past this run: a failed one is due at the next start.
+        storeDate(std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + lower, started);
+    }
+    if (check.answered || check.unsaved) {
+        // The stored stamp governs an answered check; prices had but not saved are due again at once.
+        m_triedAt.erase(lower);
     }
     if (check.failure) {
         m_publishedFailures[lower] = *check.failure;
@@ -166,12 +171,14 @@ QCoro::Task<PublishedPriceCheck> PriceSeedService::importPublished(std::string c
     }
     const auto entry = manifest->entry(code);
     if (!entry) {
+        check.answered = true;
         co_return check;
     }
     const std::string recordKey = kRemoteRecord + lower;
     if (manifest->generatedAt) {
         const bool current = co_await importedSince(recordKey, *manifest->generatedAt);
         if (current) {
+            check.answered = true;
             co_return check;
         }
     }
@@ -191,6 +198,7 @@ QCoro::Task<PublishedPriceCheck> PriceSeedService::importPublished(std::string c
         co_await saveImportRecord(recordKey, *stamp);
     }
     check.imported = result->pointsInserted > 0;
+    check.answered = true;
     co_return check;
 }
 
@@ -209,21 +217,16 @@ bool PriceSeedService::startCheckIfDue(const std::string& lower, bool force)
         if (lastCheck && now.secondsSince(*lastCheck) < kRefreshSpacingSeconds) {
             return false;
         }
+        // A check that failed in this run waits its six hours too, and its failure stands.
+        const auto tried = m_triedAt.find(lower);
+        if (tried != m_triedAt.end() && tried->second <= now &&
+            now.secondsSince(tried->second) < kRefreshSpacingSeconds) {
+            return false;
+        }
     }
-    // Stamped before any download, so that a failing refresh also waits six hours.
-    storeDate(key, now);
+    m_triedAt[lower] = now;
     setLastRemoteError(std::nullopt);
     return true;
-}
-
-void PriceSeedService::forgetCheck(const std::string& lower, const std::optional<Date>& stampBefore)
-{
-    const std::string key = std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + lower;
-    if (stampBefore) {
-        storeDate(key, *stampBefore);
-    } else {
-        m_parts.defaults.remove(key);
-    }
 }
 
 QCoro::Task<std::optional<SeedManifest>> PriceSeedService::readableManifest()

@@ -39,6 +39,9 @@ struct PublishedPriceCheck
     std::optional<std::string> failure;
     /// The check asked the host now; false when it was not due and tells the last check's outcome.
     bool asked = false;
+    /// The host answered and what it published is in the library (or was there already): only such a
+    /// check is stamped.
+    bool answered = false;
     /// The prices were had but the library could not save them: no check is recorded, so the next
     /// one is due at once.
     bool unsaved = false;
@@ -109,10 +112,9 @@ signals:
     void publishedStorefrontsChanged();
 
 private:
-    /// True when the storefront's check is due (or forced); then stamps it and clears the last error.
+    /// True when the storefront's check is due (or forced); then notes it as tried in this run and
+    /// clears the last error.
     bool startCheckIfDue(const std::string& lower, bool force);
-    /// Puts the storefront's stamp back as it was before a check whose prices could not be saved.
-    void forgetCheck(const std::string& lower, const std::optional<Date>& stampBefore);
     /// The check that is due: the manifest, then the storefront's file when it is newer.
     QCoro::Task<PublishedPriceCheck> importPublished(std::string code, std::string lower);
     /// The manifest, applied; none when it is missing, unreadable or of a newer format.
@@ -140,6 +142,8 @@ private:
     std::vector<std::string> m_publishedStorefronts;
     /// Why the last check of a storefront (by lower-case code) could not have its published prices.
     std::map<std::string, std::string> m_publishedFailures;
+    /// When this run last tried each storefront's check that then failed; an answered one is stored.
+    std::map<std::string, Date> m_triedAt;
 };
 
 } // namespace korvane

@@ -148,18 +148,19 @@ QCoro::Task<> Services::recordCharts(std::string country)
     // The library's reason alone, so that it is told in the words of every unsaved change; a chart
     // page's failure in its own words.
     const auto record = [recorder = &m_clients->chartHistory, country,
-                         cancel = m_cancel]() -> std::optional<std::string> {
+                         cancel = m_cancel]() -> ChartHistoryRecorder::Run {
         try {
             return recorder->recordIfNeeded(country, cancel);
         } catch (const StoreError& failure) {
-            return failure.reason();
+            return {true, failure.reason()};
         }
     };
     const auto recorded = co_await attemptOnWorker(this, m_pool, record);
-    if (recorded.cancelled) {
+    // A run already under way tells its own outcome: what is shown stands until then.
+    if (recorded.cancelled || (recorded.value && !recorded.value->started)) {
         co_return;
     }
-    const std::optional<std::string> failure = recorded.value ? *recorded.value : recorded.error;
+    const std::optional<std::string> failure = recorded.value ? recorded.value->unread : recorded.error;
     setChartRecordingFailure(failure ? std::optional(ChartRecordingFailure{country, *failure}) : std::nullopt);
 }
 

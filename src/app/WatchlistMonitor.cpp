@@ -158,9 +158,13 @@ QCoro::Task<> WatchlistMonitor::refresh()
     } else if (m_unread || m_unanswered.storefronts == 0 || m_unanswered.answeredNoPrices()) {
         // No price was checked (nothing was watched, or no storefront answered): the time of the last
         // check that got answers stays.
-    } else if (const auto now = m_parts.now(); m_lastRefresh != now) {
-        m_lastRefresh = now;
-        emit lastRefreshChanged();
+    } else {
+        // Set before the time, whose change the lines that show it follow.
+        m_lastRefreshUnchecked = uncheckedPart(m_unanswered);
+        if (const auto now = m_parts.now(); m_lastRefresh != now) {
+            m_lastRefresh = now;
+            emit lastRefreshChanged();
+        }
     }
     if (const auto unanswered = unansweredText(m_unanswered)) {
         failures << QString::fromStdString(*unanswered);
@@ -260,6 +264,21 @@ QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkPurchases(std::string
         }
     }
     co_return Turn::goOn;
+}
+
+std::optional<QString> WatchlistMonitor::uncheckedPart(const Unanswered& unanswered)
+{
+    QStringList parts;
+    if (!unanswered.prices.empty()) {
+        parts << tr("prices in %1").arg(checkedStorefrontNames(unanswered.prices));
+    }
+    if (!unanswered.purchases.empty()) {
+        parts << tr("in-app purchases in %1").arg(checkedStorefrontNames(unanswered.purchases));
+    }
+    if (parts.isEmpty()) {
+        return std::nullopt;
+    }
+    return tr("%1 not checked").arg(parts.join(tr(" and ")));
 }
 
 std::optional<std::string> WatchlistMonitor::unansweredText(const Unanswered& unanswered)

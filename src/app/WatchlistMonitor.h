@@ -66,6 +66,10 @@ public:
     /// or no answer sets none.
     const std::optional<Date>& lastRefresh() const { return m_lastRefresh; }
 
+    /// What the check of lastRefresh could not check, as a few words to stand beside its time
+    /// ("prices in Germany not checked"); none when it got every answer.
+    const std::optional<QString>& lastRefreshUnchecked() const { return m_lastRefreshUnchecked; }
+
     /// What the last check could not find out and why, a sentence a line for the user; none when it
     /// got every answer. Kept while the next check runs.
     const std::optional<std::string>& lastError() const { return m_lastError; }
@@ -119,6 +123,8 @@ private:
 
     /// The sentence for the user about what the check could not find out; none when nothing is missing.
     static std::optional<std::string> unansweredText(const Unanswered& unanswered);
+    /// The words for what a check that got some answers left out; none when nothing is missing.
+    static std::optional<QString> uncheckedPart(const Unanswered& unanswered);
 
     QCoro::Task<Turn> checkStorefront(std::string code, std::vector<PriceAlertEvent>& found);
     QCoro::Task<Turn> checkPurchases(std::string code, std::vector<PriceAlertEvent>& found);
@@ -142,6 +148,7 @@ private:
     /// Why the running check could not read what is watched (SQLite's words); the first reason counts.
     std::optional<std::string> m_unread;
     Unanswered m_unanswered;
+    std::optional<QString> m_lastRefreshUnchecked;
     std::vector<PriceAlertEvent> m_recentEvents;
 };
 

@@ -59,12 +59,19 @@ void addLine(std::vector<std::string>& lines, std::string_view label, const std:
     }
 }
 
+// The price rule of every list: the store's own text, unless it is empty, then the price itself.
 std::string priceLine(const CLIAppSummary& app)
 {
-    if (app.formattedPrice) {
+    if (app.formattedPrice && !app.formattedPrice->empty()) {
         return *app.formattedPrice;
     }
-    return app.free ? "Free" : "unknown";
+    if (app.free) {
+        return "Free";
+    }
+    if (app.price && app.currency) {
+        return UserLocale::currencyText(*app.price, *app.currency);
+    }
+    return "unknown";
 }
 
 std::string ratingLine(const CLIAppSummary& app, bool detailsKnown)

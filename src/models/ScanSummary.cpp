@@ -6,7 +6,7 @@ namespace korvane {
 
 std::string ScanSummary::message() const
 {
-    if (scanned == 0) {
+    if (scanned == 0 && unreadable.empty()) {
         return "No applications found in that folder.";
     }
     std::vector<std::string> parts;
@@ -22,6 +22,9 @@ std::string ScanSummary::message() const
     }
     if (added == 0 && updatedExisting == 0) {
         parts.emplace_back("nothing new");
+    }
+    if (!unreadable.empty()) {
+        parts.push_back(std::to_string(unreadable.size()) + " couldn't be read");
     }
     return RecordRules::joinSummary(parts);
 }

@@ -13,6 +13,8 @@ struct ScanSummary
     int added = 0;
     int updatedExisting = 0;
     std::vector<std::string> unmatchedNames;
+    /// The bundles whose Info.plist could not be read, as "path: reason"; they were not scanned.
+    std::vector<std::string> unreadable;
 
     /// The one-line outcome shown after a scan.
     std::string message() const;

@@ -50,11 +50,11 @@ void ChartHistoryRecorder::finishRun(bool ran)
     }
 }
 
-std::optional<std::string> ChartHistoryRecorder::recordIfNeeded(const std::string& country, const CancelToken& cancel)
+ChartHistoryRecorder::Run ChartHistoryRecorder::recordIfNeeded(const std::string& country, const CancelToken& cancel)
 {
     bool idle = false;
     if (!m_isRecording.compare_exchange_strong(idle, true)) {
-        return std::nullopt;
+        return Run{false, std::nullopt};
     }
     if (m_observer.recordingChanged) {
         m_observer.recordingChanged(true);
@@ -74,7 +74,7 @@ std::optional<std::string> ChartHistoryRecorder::recordIfNeeded(const std::strin
     }
     // Charts the store did not give are not recorded for the day: the next run asks for them again.
     finishRun(!recorded.unread);
-    return recorded.unread;
+    return Run{true, recorded.unread};
 }
 
 ChartHistoryRecorder::Recorded ChartHistoryRecorder::recordCharts(const std::string& country, const CancelToken& cancel)

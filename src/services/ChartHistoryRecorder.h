@@ -50,8 +50,17 @@ public:
     /// chart page that cannot be had or read (an error status, no answer, a page without chart data)
     /// is left for the next run while the other charts are recorded: the run returns the first such
     /// failure in its own words and is not counted as the last one. A library that cannot be read or
-    /// written ends the run with its StoreError, and the run is not counted either.
-    std::optional<std::string> recordIfNeeded(const std::string& country, const CancelToken& cancel = {});
+    /// written ends the run with its StoreError, and the run is not counted either. While another run
+    /// is under way nothing starts, and the outcome says so: that run tells its own.
+    struct Run
+    {
+        /// False when another run was under way.
+        bool started = false;
+        /// Why a chart page could not be had or read.
+        std::optional<std::string> unread;
+    };
+
+    Run recordIfNeeded(const std::string& country, const CancelToken& cancel = {});
 
     bool isRecording() const { return m_isRecording.load(); }
 

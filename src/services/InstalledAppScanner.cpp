@@ -8,7 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
 #include <fts.h>
 #include <memory>
 #include <plist/plist.h>
@@ -16,6 +17,7 @@
 #include <system_error>
 #include <thread>
 #include <type_traits>
+#include <unistd.h>
 
 namespace korvane::InstalledAppScanner {
 
@@ -44,27 +46,65 @@ bool isListableFolder(const fs::path& folder)
     return !error;
 }
 
-// Only a regular file of bounded size is read, so a link to a device or a pipe never blocks a scan.
+// Closes a descriptor when it goes out of scope.
+struct Descriptor
+{
+    int fd = -1;
+
+    ~Descriptor()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+std::string errnoText(int code)
+{
+    return std::generic_category().message(code);
+}
+
+// The file's bytes; nothing when it is not there. Only a regular file of bounded size is read, so a
+// link to a device or a pipe never blocks a scan; opened without waiting, so a pipe is refused too.
 std::optional<std::string> readSmallFile(const fs::path& file)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error)) {
-        return std::nullopt;
+    const Descriptor descriptor{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    if (descriptor.fd < 0) {
+        const int code = errno;
+        if (code == ENOENT || code == ENOTDIR) {
+            return std::nullopt;
+        }
+        throw InfoPlistError(file, errnoText(code));
     }
-    const auto size = fs::file_size(file, error);
-    if (error || size > kMaxInfoPlistBytes) {
-        return std::nullopt;
+
+    struct stat info
+    {};
+
+    if (::fstat(descriptor.fd, &info) != 0) {
+        throw InfoPlistError(file, errnoText(errno));
     }
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        return std::nullopt;
+    if (!S_ISREG(info.st_mode)) {
+        throw InfoPlistError(file, "not a regular file");
     }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(stream.gcount()));
-    if (stream.bad()) {
-        return std::nullopt;
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxInfoPlistBytes) {
+        throw InfoPlistError(file, "larger than 4 MiB");
     }
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(descriptor.fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throw InfoPlistError(file, errnoText(errno));
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
     return bytes;
 }
 
@@ -77,6 +117,12 @@ std::optional<std::string> stringValue(const InfoDictionary& info, const char* k
 }
 
 } // namespace
+
+InfoPlistError::InfoPlistError(const fs::path& file, const std::string& reason)
+    : std::runtime_error(UnicodeText::repairedUtf8(file.string()) + ": " + reason)
+    , m_file(UnicodeText::repairedUtf8(file.string()))
+    , m_reason(reason)
+{}
 
 const fs::path& defaultFolder()
 {
@@ -116,9 +162,10 @@ std::optional<FolderAccess> folderAccess(const FolderSources& sources, bool prom
     return FolderAccess{*chosen};
 }
 
-std::vector<InstalledApp> scan(const fs::path& folder)
+FolderScan scan(const fs::path& folder)
 {
-    std::vector<InstalledApp> apps;
+    FolderScan found;
+    std::vector<InstalledApp>& apps = found.apps;
     std::error_code error;
     fs::directory_iterator it(folder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
@@ -126,14 +173,19 @@ std::vector<InstalledApp> scan(const fs::path& folder)
         if (entry.filename().string().starts_with('.')) {
             continue;
         }
-        if (auto app = readBundle(entry)) {
-            apps.push_back(std::move(*app));
+        try {
+            if (auto app = readBundle(entry)) {
+                apps.push_back(std::move(*app));
+            }
+        } catch (const InfoPlistError& unread) {
+            found.unreadable.emplace_back(unread.what());
         }
     }
     std::stable_sort(apps.begin(), apps.end(), [](const InstalledApp& a, const InstalledApp& b) {
         return UserLocale::localizedStandardCompare(a.name, b.name) < 0;
     });
-    return apps;
+    std::sort(found.unreadable.begin(), found.unreadable.end());
+    return found;
 }
 
 std::optional<InstalledApp> readBundle(const fs::path& entry)
@@ -161,14 +213,20 @@ std::optional<InstalledApp> readBundle(const fs::path& entry)
 
 std::optional<InfoDictionary> readInfoDictionary(const fs::path& bundle)
 {
-    auto bytes = readSmallFile(bundle / "Contents" / "Info.plist");
+    fs::path file = bundle / "Contents" / "Info.plist";
+    auto bytes = readSmallFile(file);
     if (!bytes) {
-        bytes = readSmallFile(bundle / "WrappedBundle" / "Info.plist");
+        file = bundle / "WrappedBundle" / "Info.plist";
+        bytes = readSmallFile(file);
     }
     if (!bytes) {
         return std::nullopt;
     }
-    return parseInfoDictionary(*bytes);
+    auto info = parseInfoDictionary(*bytes);
+    if (!info) {
+        throw InfoPlistError(file, "not a property list holding a dictionary");
+    }
+    return info;
 }
 
 std::optional<InfoDictionary> parseInfoDictionary(std::string_view bytes)

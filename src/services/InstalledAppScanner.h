@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,26 @@ namespace korvane {
 class UserDefaults;
 
 /// Finds the application bundles in the folder that holds the user's applications and reads what
-/// their Info.plist says. Everything on disk is outside input: a bundle that cannot be read is left
-/// out, nothing here fails.
+/// their Info.plist says. Everything on disk is outside input: a bundle without an Info.plist is no
+/// app, while one whose Info.plist is there but cannot be read or understood is a failure named with
+/// its path and reason, never a bundle without a version.
 namespace InstalledAppScanner {
+
+/// An Info.plist that is there but could not be read (not a regular file, too large, a read error)
+/// or understood (not a property list holding a dictionary). The message names the file and why.
+class InfoPlistError : public std::runtime_error
+{
+public:
+    InfoPlistError(const std::filesystem::path& file, const std::string& reason);
+
+    const std::string& file() const { return m_file; }
+
+    const std::string& reason() const { return m_reason; }
+
+private:
+    std::string m_file;
+    std::string m_reason;
+};
 
 /// Larger Info.plist files are not read.
 inline constexpr std::uintmax_t kMaxInfoPlistBytes = 4 * 1024 * 1024;
@@ -57,15 +75,23 @@ struct FolderSources
 /// (only with `promptIfNeeded`) the folder the user chooses, which is then remembered.
 std::optional<FolderAccess> folderAccess(const FolderSources& sources, bool promptIfNeeded);
 
-/// The bundles directly inside the folder, sorted by name as people sort them; empty when the
-/// folder cannot be listed.
-std::vector<InstalledApp> scan(const std::filesystem::path& folder);
+/// What one scan found: the apps, and the Info.plist files it could not read, as "path: reason".
+struct FolderScan
+{
+    std::vector<InstalledApp> apps;
+    std::vector<std::string> unreadable;
+};
 
-/// One folder entry as an app: a ".app" entry with a readable Info.plist and a bundle identifier.
+/// The bundles directly inside the folder, sorted by name as people sort them; nothing when the
+/// folder cannot be listed.
+FolderScan scan(const std::filesystem::path& folder);
+
+/// One folder entry as an app: a ".app" entry with an Info.plist and a bundle identifier. Throws
+/// InfoPlistError when the Info.plist is there but cannot be read or understood.
 std::optional<InstalledApp> readBundle(const std::filesystem::path& entry);
 
-/// The text values of a bundle's Info.plist (other values are left out), or nothing when it has none
-/// that can be read as a dictionary.
+/// The text values of a bundle's Info.plist (other values are left out), or nothing when the bundle
+/// has no Info.plist. Throws InfoPlistError when it has one that cannot be read as a dictionary.
 using InfoDictionary = std::map<std::string, std::string>;
 std::optional<InfoDictionary> readInfoDictionary(const std::filesystem::path& bundle);
 

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -78,6 +79,34 @@ enum class UnsavedUpdates
     storeOverADiskError,
 };
 
+/// How an installed Info.plist is made unreadable for every user.
+enum class UnreadableInfo
+{
+    selfLink,
+    cutShort,
+    folder,
+    oversized,
+};
+
+void makeUnreadable(const std::filesystem::path& info, UnreadableInfo how)
+{
+    switch (how) {
+    case UnreadableInfo::selfLink:
+        std::filesystem::create_symlink("Info.plist", info);
+        break;
+    case UnreadableInfo::cutShort:
+        std::ofstream(info) << "<?xml version=\"1.0\"?><plist><dict><key>CFBundleIdentifier</key><str";
+        break;
+    case UnreadableInfo::folder:
+        std::filesystem::create_directory(info);
+        break;
+    case UnreadableInfo::oversized:
+        std::ofstream{info};
+        std::filesystem::resize_file(info, InstalledAppScanner::kMaxInfoPlistBytes + 1);
+        break;
+    }
+}
+
 // A store client on the fake store whose waits take no real time, a library and a chosen folder.
 struct Setup
 {
@@ -111,6 +140,7 @@ struct Setup
 } // namespace
 
 Q_DECLARE_METATYPE(UnsavedUpdates)
+Q_DECLARE_METATYPE(UnreadableInfo)
 
 class MyAppsServiceTest : public QObject
 {
@@ -201,7 +231,7 @@ private slots:
         await(s.service->scan("us"));
         QVERIFY(s.service->lastSummary());
         QCOMPARE(s.service->lastSummary()->unmatchedNames, std::vector<std::string>{"Lone"});
-        QCOMPARE(s.service->lastSummary()->message(), (ScanSummary{2, 1, 1, 0, {"Lone"}}.message()));
+        QCOMPARE(s.service->lastSummary()->message(), (ScanSummary{2, 1, 1, 0, {"Lone"}, {}}.message()));
     }
 
     void anEmptyFolderSummarizesNothingWithoutAskingTheStore()
@@ -223,7 +253,7 @@ private slots:
         }
         Setup s(deadBase);
         test::makeBundle(s.folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}});
-        s.service->setLastSummary(ScanSummary{1, 1, 1, 0, {}});
+        s.service->setLastSummary(ScanSummary{1, 1, 1, 0, {}, {}});
         await(s.service->scan("us"));
         QVERIFY(!s.service->lastSummary());
         QCOMPARE(s.service->lastError().value_or(""),
@@ -299,10 +329,26 @@ private slots:
         QVERIFY(!s.service->lastError());
     }
 
+    void anUpdateCheckThatCannotReadAnInstalledVersionIsNoCheck_data()
+    {
+        QTest::addColumn<UnreadableInfo>("how");
+        QTest::addColumn<QString>("reason");
+        // Permissions do not bind the superuser the tests may run as: these fail for every user.
+        QTest::newRow("a link that leads to itself")
+            << UnreadableInfo::selfLink << QStringLiteral("Too many levels of symbolic links");
+        QTest::newRow("cut short mid-tag")
+            << UnreadableInfo::cutShort << QStringLiteral("not a property list holding a dictionary");
+        QTest::newRow("a folder in its place") << UnreadableInfo::folder << QStringLiteral("not a regular file");
+        QTest::newRow("over 4 MiB") << UnreadableInfo::oversized << QStringLiteral("larger than 4 MiB");
+    }
+
     // An installed version that cannot be read is not known, which is not the same as none: the check is
-    // not made and says why, the store is not asked and no time is recorded; once it reads, the check runs.
+    // not made and names the file and why, the store is not asked and no time is recorded; once it reads,
+    // the check runs.
     void anUpdateCheckThatCannotReadAnInstalledVersionIsNoCheck()
     {
+        QFETCH(UnreadableInfo, how);
+        QFETCH(QString, reason);
         Setup s;
         const auto bundle = test::makeBundle(
             s.folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}, {"CFBundleShortVersionString", "1.0"}});
@@ -310,29 +356,56 @@ private slots:
         await(s.service->scan("us"));
         QCOMPARE(s.context().fetch<OwnedApp>().size(), std::size_t(1));
 
-        // The Info.plist is there but does not read: a link that leads to itself (permissions do not bind
-        // the superuser the tests may run as).
         const std::filesystem::path info = bundle / "Contents" / "Info.plist";
         std::filesystem::rename(info, bundle / "Info.plist.kept");
-        std::filesystem::create_symlink("Info.plist", info);
+        makeUnreadable(info, how);
         s.store.answer("/lookup", reply({appJson(1, "Alpha", "com.a.alpha", "2.0")}));
         s.store.clearRequests();
         await(s.service->checkForUpdates());
         const QString told = QString::fromStdString(s.service->lastUpdateError().value_or(""));
-        const QString opening =
-            QStringLiteral("Couldn't check for updates: the installed versions couldn't be read: Alpha.app/Contents/"
-                           "Info.plist: ");
-        QVERIFY2(told.startsWith(opening), qPrintable(told));
+        QCOMPARE(told, QStringLiteral("Couldn't check for updates: the installed versions couldn't be read: %1: %2.")
+                           .arg(QString::fromStdString(info.string()), reason));
         QVERIFY(!s.service->lastUpdateCheck());
+        QVERIFY(!s.defaults.defaults().string(SettingsKeys::myAppsLastUpdateCheck.key));
         QVERIFY(s.store.requestsFor("/lookup").empty());
         QCOMPARE(s.context().fetch<OwnedApp>().front().storeVersion.value_or(""), std::string("1.0"));
+        QCOMPARE(s.context().fetch<OwnedApp>().front().installedVersion.value_or(""), std::string("1.0"));
 
-        std::filesystem::remove(info);
+        std::filesystem::remove_all(info);
         std::filesystem::rename(bundle / "Info.plist.kept", info);
         await(s.service->checkForUpdates());
         QVERIFY2(!s.service->lastUpdateError(), s.service->lastUpdateError().value_or("").c_str());
         QVERIFY(s.service->lastUpdateCheck());
         QCOMPARE(s.context().fetch<OwnedApp>().front().storeVersion.value_or(""), std::string("2.0"));
+    }
+
+    // A scan names every bundle whose Info.plist it could not read, and leaves that bundle's record as
+    // the library holds it.
+    void aScanNamesTheBundlesItCouldNotRead()
+    {
+        Setup s;
+        test::makeBundle(s.folder, "Alpha.app",
+                         {{"CFBundleIdentifier", "com.a.alpha"}, {"CFBundleShortVersionString", "1.0"}});
+        const auto things = test::makeBundle(
+            s.folder, "Things.app", {{"CFBundleIdentifier", "com.a.things"}, {"CFBundleShortVersionString", "3.0"}});
+        s.store.answer("/lookup", reply({appJson(1, "Alpha", "com.a.alpha", "1.0"),
+                                         appJson(2, "Things", "com.a.things", "3.12")}));
+        await(s.service->scan("us"));
+        QCOMPARE(s.context().fetch<OwnedApp>().size(), std::size_t(2));
+
+        const auto info = things / "Contents" / "Info.plist";
+        std::filesystem::remove(info);
+        makeUnreadable(info, UnreadableInfo::cutShort);
+        await(s.service->scan("us"));
+        QVERIFY(s.service->lastSummary());
+        const ScanSummary& summary = *s.service->lastSummary();
+        QCOMPARE(summary.scanned, 1);
+        QCOMPARE(summary.unreadable,
+                 std::vector<std::string>{info.string() + ": not a property list holding a dictionary"});
+        QCOMPARE(summary.message(), std::string("Scanned 1 app \u00B7 refreshed 1 \u00B7 1 couldn't be read"));
+        for (const auto& owned : s.context().fetch<OwnedApp>()) {
+            QCOMPARE(owned.installedVersion.value_or(""), std::string(owned.trackId == 2 ? "3.0" : "1.0"));
+        }
     }
 
     void anUpdateCheckWhoseFindingsCouldNotBeSavedIsNoCheck_data()

@@ -376,7 +376,67 @@ private slots:
         QVERIFY(!await(seeds.refreshPublishedIfDue("us", false)));
         QCOMPARE(seeds.lastRemoteError(),
                  std::optional<std::string>("A server with the specified hostname could not be found."));
-        QVERIFY(m_defaults->defaults().string("priceSeedLastWebCheck.us"));
+        // Nothing was answered: no check is stamped.
+        QVERIFY(!m_defaults->defaults().string("priceSeedLastWebCheck.us"));
+    }
+
+    void aFailedPublishedCheckIsNotStampedAndIsToldAgainAfterARestart_data()
+    {
+        QTest::addColumn<QString>("manifest");
+        QTest::addColumn<int>("manifestStatus");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("fileStatus");
+        const QString manifest = QString::fromLatin1(R"({"schema":1,"storefronts":[{"country":"us"}]})");
+        QTest::newRow("the manifest answers 503") << QString() << 503 << QString() << 200;
+        QTest::newRow("the manifest is garbage")
+            << QStringLiteral("<html>maintenance</html>") << 200 << QString() << 200;
+        QTest::newRow("the file answers 404") << manifest << 200 << QString() << 404;
+        QTest::newRow("the file is garbage") << manifest << 200 << QStringLiteral("{\"schema\":") << 200;
+    }
+
+    // A check whose published prices could not be had records no time: in this run it waits its six
+    // hours and its failure stands; after a restart it is due at once and is told again.
+    void aFailedPublishedCheckIsNotStampedAndIsToldAgainAfterARestart()
+    {
+        QFETCH(QString, manifest);
+        QFETCH(int, manifestStatus);
+        QFETCH(QString, file);
+        QFETCH(int, fileStatus);
+        const std::string base = "/file/halvercot-prices/v1/";
+        const auto reply = [](const QString& body, int status) {
+            return status == 200 ? FakeReply::json(body.toStdString()) : FakeReply::withStatus(status);
+        };
+        m_web->answer(base + "manifest.json", reply(manifest, manifestStatus));
+        m_web->answer(base + "changes-us.json.gz", reply(file, fileStatus));
+        const auto makeSeeds = [this, &base] {
+            return std::make_unique<PriceSeedService>(PriceSeedService::Collaborators{
+                *m_database, *m_defaults, *QThreadPool::globalInstance(), m_web->url(base), [this] {
+                    return m_now;
+                }});
+        };
+        std::optional<std::string> told;
+        {
+            const auto seeds = makeSeeds();
+            const PublishedPriceCheck check = await(seeds->checkPublished("us", false));
+            QVERIFY(check.asked);
+            QVERIFY(check.failure && !check.failure->empty());
+            told = check.failure;
+            QVERIFY(!m_defaults->defaults().string("priceSeedLastWebCheck.us"));
+
+            m_now = kNoon.addingSeconds(3600);
+            const std::size_t asked = m_web->requestCount();
+            const PublishedPriceCheck standing = await(seeds->checkPublished("us", false));
+            QVERIFY(!standing.asked);
+            QCOMPARE(standing.failure, told);
+            QCOMPARE(m_web->requestCount(), asked);
+        }
+        const auto restarted = makeSeeds();
+        const std::size_t asked = m_web->requestCount();
+        const PublishedPriceCheck again = await(restarted->checkPublished("us", false));
+        QVERIFY(again.asked);
+        QCOMPARE(again.failure, told);
+        QVERIFY(m_web->requestCount() > asked);
+        QVERIFY(!m_defaults->defaults().string("priceSeedLastWebCheck.us"));
     }
 
     void aDealScanRecordsTheCurrentPrices()

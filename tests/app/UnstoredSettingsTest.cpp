@@ -626,11 +626,11 @@ private slots:
         SettingsView& settings = settingsOf(korvane);
         QCheckBox* rankChanges = checkBoxNamed(settings, u"Show rank changes"_s);
         QVERIFY(rankChanges != nullptr && rankChanges->isChecked());
-        // The price data's dates, which Korvane stores at its start, are stored before the folder is
-        // refused: their alert would take the keys from the window.
+        // The price seed's date, which Korvane stores at its start, is stored before the folder is
+        // refused: its alert would take the keys from the window. Without a price-data host no published
+        // check is answered, so none is stamped.
         const UserDefaults& stored = korvane.defaults().defaults();
-        const std::string webCheck = std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + "us";
-        QTRY_VERIFY(stored.string(SettingsKeys::priceSeedImportedStamp.key) && stored.string(webCheck));
+        QTRY_VERIFY(stored.string(SettingsKeys::priceSeedImportedStamp.key));
         // A slow store while Quit waits: the change waits behind a job that waits for this.
         test::Gate busy{test::Gate::workerCap};
         std::optional<test::ReadOnlyFolder> readOnly;

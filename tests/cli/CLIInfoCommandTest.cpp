@@ -59,6 +59,42 @@ TEST_F(CLIInfoCommandTest, TextReportHasItsLabelledLines)
     EXPECT_NE(run.out.find("  Monthly  $1.99 per month  ("), std::string::npos) << run.out;
 }
 
+// The Price line follows the rule of every list: the store's text, else "Free" for a price of 0 or
+// none, else the price in its currency; an empty text is no text.
+TEST_F(CLIInfoCommandTest, ThePriceLineFollowsThePriceRule)
+{
+    struct Row
+    {
+        const char* name;
+        const char* fields;
+        const char* line;
+    };
+
+    const std::vector<Row> rows{
+        {"the store's text", R"("price": 4.99, "formattedPrice": "$4.99", "currency": "USD",)", "$4.99"},
+        {"free with an empty text", R"("price": 0, "formattedPrice": "", "currency": "USD",)", "Free"},
+        {"free without a text", R"("price": 0, "currency": "USD",)", "Free"},
+        {"priced with an empty text", R"("price": 2.99, "formattedPrice": "", "currency": "USD",)", "$2.99"},
+    };
+    const std::string fixture = test::readOwnFixture("cli/lookup-writer.json");
+    const std::string fields = R"("price": 4.99,)";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string lookup = fixture;
+        for (const std::string field : {R"("formattedPrice": "$4.99",)", R"("currency": "USD",)"}) {
+            ASSERT_NE(lookup.find(field), std::string::npos);
+            lookup.erase(lookup.find(field), field.size());
+        }
+        ASSERT_NE(lookup.find(fields), std::string::npos);
+        lookup.replace(lookup.find(fields), fields.size(), row.fields);
+        store.answer("/lookup", FakeReply::json(lookup));
+        store.answer(detailPath, FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
+        const auto run = runCLI({"info", "1234"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.out.find("\nPrice         " + std::string(row.line) + "\n"), std::string::npos) << run.out;
+    }
+}
+
 // A price beyond any store's (a damaged or forged reply) is not readable: the text and the JSON both
 // leave it and the yearly price made from it out, and both answer.
 TEST_F(CLIInfoCommandTest, APriceBeyondAnyStoresIsUnreadableInTextAndJson)

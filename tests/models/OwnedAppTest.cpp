@@ -117,13 +117,17 @@ TEST(OwnedAppTest, ScanSummaryMessages)
     };
 
     const std::vector<Row> rows = {
-        {{0, 4, 2, 1, {"X"}}, "No applications found in that folder."},
-        {{3, 3, 0, 0, {}}, "Scanned 3 apps \u00B7 nothing new"},
-        {{3, 2, 1, 1, {"X"}}, "Scanned 3 apps \u00B7 added 1 \u00B7 refreshed 1 \u00B7 1 not on the App Store"},
-        {{12, 10, 3, 0, {"X", "Y"}}, "Scanned 12 apps \u00B7 added 3 \u00B7 2 not on the App Store"},
-        {{5, 5, 0, 5, {}}, "Scanned 5 apps \u00B7 refreshed 5"},
-        {{1, 0, 0, 0, {"X"}}, "Scanned 1 app \u00B7 1 not on the App Store \u00B7 nothing new"},
-        {{1200, 0, 1000, 0, {}}, "Scanned 1200 apps \u00B7 added 1000"},
+        {{0, 4, 2, 1, {"X"}, {}}, "No applications found in that folder."},
+        {{3, 3, 0, 0, {}, {}}, "Scanned 3 apps \u00B7 nothing new"},
+        {{3, 2, 1, 1, {"X"}, {}}, "Scanned 3 apps \u00B7 added 1 \u00B7 refreshed 1 \u00B7 1 not on the App Store"},
+        {{12, 10, 3, 0, {"X", "Y"}, {}}, "Scanned 12 apps \u00B7 added 3 \u00B7 2 not on the App Store"},
+        {{5, 5, 0, 5, {}, {}}, "Scanned 5 apps \u00B7 refreshed 5"},
+        {{1, 0, 0, 0, {"X"}, {}}, "Scanned 1 app \u00B7 1 not on the App Store \u00B7 nothing new"},
+        {{1200, 0, 1000, 0, {}, {}}, "Scanned 1200 apps \u00B7 added 1000"},
+        // The bundles whose Info.plist could not be read are counted apart, never as scanned.
+        {{0, 0, 0, 0, {}, {"Things.app/Contents/Info.plist: Input/output error"}},
+         "Scanned 0 apps \u00B7 nothing new \u00B7 1 couldn't be read"},
+        {{3, 3, 0, 3, {}, {"a: b", "c: d"}}, "Scanned 3 apps \u00B7 refreshed 3 \u00B7 2 couldn't be read"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.message);

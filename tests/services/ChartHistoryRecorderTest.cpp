@@ -7,8 +7,11 @@
 #include "support/LocaleGuard.h"
 
 #include <algorithm>
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 namespace korvane {
 namespace {
@@ -88,6 +91,37 @@ TEST_F(ChartHistoryRecorderTest, FirstRunOfTheDayRecordsSixChartsThenPrunes)
     EXPECT_THAT(database.prunes, ElementsAre(now.addingSeconds(-7'776'000)));
     EXPECT_EQ(recorder.lastRun(), now);
     EXPECT_FALSE(recorder.isRecording());
+}
+
+// A run asked for while another is under way starts nothing and says so, rather than answering as a
+// run that recorded without a failure; the run under way tells its own outcome.
+TEST_F(ChartHistoryRecorderTest, ARunAskedForDuringAnotherStartsNothingAndSaysSo)
+{
+    store.answer("/us/mac/charts/36", FakeReply::withStatus(503));
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::promise<void> held;
+    std::once_flag first;
+    store.setOnRequest([&](const test::RecordedRequest&) {
+        std::call_once(first, [&] {
+            held.set_value();
+            released.wait();
+        });
+    });
+    ChartHistoryRecorder::Run underWay;
+    std::thread running([&] { underWay = recorder.recordIfNeeded("us"); });
+    held.get_future().wait();
+
+    const ChartHistoryRecorder::Run asked = recorder.recordIfNeeded("us");
+    release.set_value();
+    running.join();
+    store.setOnRequest({});
+
+    EXPECT_FALSE(asked.started);
+    EXPECT_FALSE(asked.unread);
+    EXPECT_TRUE(underWay.started);
+    EXPECT_EQ(underWay.unread, std::optional<std::string>("Apple's server returned an error (HTTP 503)."));
+    EXPECT_FALSE(recorder.lastRun());
 }
 
 TEST_F(ChartHistoryRecorderTest, LaterRunsOfTheDayOnlyFillInWhatWasMissed)
@@ -228,14 +262,14 @@ TEST_F(ChartHistoryRecorderTest, AChartPageThatCannotBeReadIsToldAndAskedForAgai
                                      return now;
                                  }};
         store.answer("/us/iphone/charts/36", row.reply);
-        EXPECT_EQ(run.recordIfNeeded("us"), std::optional<std::string>(row.reason));
+        EXPECT_EQ(run.recordIfNeeded("us").unread, std::optional<std::string>(row.reason));
         // The other charts are recorded, and the run is not the day's recording.
         EXPECT_EQ(fresh.snapshots.size(), 4u);
         EXPECT_EQ(run.lastRun(), std::nullopt);
 
         store.answer("/us/iphone/charts/36", FakeReply::html(test::freeAndPaidChartPage({8}, {9})));
         store.clearRequests();
-        EXPECT_EQ(run.recordIfNeeded("us"), std::nullopt);
+        EXPECT_EQ(run.recordIfNeeded("us").unread, std::nullopt);
         EXPECT_THAT(paths(), ElementsAre("/us/iphone/charts/36", "/us/iphone/charts/36"));
         EXPECT_EQ(fresh.snapshots.size(), 6u);
         EXPECT_EQ(run.lastRun(), now);

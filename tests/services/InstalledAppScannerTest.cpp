@@ -7,6 +7,7 @@
 #include "support/TempXdg.h"
 
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -116,7 +117,8 @@ TEST_F(InstalledAppScannerTest, ScanReadsEveryKindOfBundleAndSortsByName)
     makeBundle(apps, "Phone Game.app", app("com.example.phone", "Phone Game"), PlistFormat::xml, "WrappedBundle");
     makeBundle(apps, "Nameless.app", {{"CFBundleIdentifier", "com.example.nameless"}, {"CFBundleName", 7}});
     // Left out: no identifier, an empty one, one that is no text, the wrong extension case, a
-    // hidden entry, a sub-folder's app, a broken plist, a plist that is no dictionary, no plist.
+    // hidden entry, a sub-folder's app, no plist; a broken plist and one that is no dictionary are
+    // named as not read.
     makeBundle(apps, "NoId.app", {{"CFBundleName", "No Id"}});
     makeBundle(apps, "EmptyId.app", app("", "Empty Id"));
     makeBundle(apps, "NumberId.app", {{"CFBundleIdentifier", 42}});
@@ -130,8 +132,13 @@ TEST_F(InstalledAppScannerTest, ScanReadsEveryKindOfBundleAndSortsByName)
     fs::create_directories(apps / "Empty.app");
     std::ofstream(apps / "notes.txt") << "not an app";
 
-    const auto found = Scanner::scan(apps);
+    const auto scanned = Scanner::scan(apps);
+    const auto& found = scanned.apps;
 
+    EXPECT_THAT(scanned.unreadable,
+                ::testing::ElementsAre(
+                    (apps / "Broken.app/Contents/Info.plist").string() + ": not a property list holding a dictionary",
+                    (apps / "List.app/Contents/Info.plist").string() + ": not a property list holding a dictionary"));
     std::vector<std::string> names;
     for (const auto& installed : found) {
         names.push_back(installed.name);
@@ -147,7 +154,8 @@ TEST_F(InstalledAppScannerTest, ScanReadsEveryKindOfBundleAndSortsByName)
 
 TEST_F(InstalledAppScannerTest, UnreadableFoldersAndHostilePlistsGiveNothing)
 {
-    EXPECT_THAT(Scanner::scan(xdg.root() / "missing"), ::testing::IsEmpty());
+    EXPECT_THAT(Scanner::scan(xdg.root() / "missing").apps, ::testing::IsEmpty());
+    EXPECT_THAT(Scanner::scan(xdg.root() / "missing").unreadable, ::testing::IsEmpty());
 
     const auto apps = folder("Applications");
     // A link to an endless device and an oversized file are never read.
@@ -158,7 +166,9 @@ TEST_F(InstalledAppScannerTest, UnreadableFoldersAndHostilePlistsGiveNothing)
         std::ofstream huge(apps / "Huge.app" / "Contents" / "Info.plist");
     }
     fs::resize_file(apps / "Huge.app" / "Contents" / "Info.plist", Scanner::kMaxInfoPlistBytes + 1);
-    EXPECT_THAT(Scanner::scan(apps), ::testing::IsEmpty());
+    const auto scanned = Scanner::scan(apps);
+    EXPECT_THAT(scanned.apps, ::testing::IsEmpty());
+    EXPECT_EQ(scanned.unreadable.size(), 2U);
 
     // Every cut and every flipped byte of a binary plist either reads or is refused.
     const std::string good = test::plistBytes(app("com.example.cut", "Cut"), PlistFormat::binary);
@@ -173,6 +183,69 @@ TEST_F(InstalledAppScannerTest, UnreadableFoldersAndHostilePlistsGiveNothing)
             Scanner::parseInfoDictionary(bad);
         }
     }
+}
+
+// How an Info.plist that is there fails to read, and the reason the scan names for it.
+struct UnreadableInfo
+{
+    const char* name;
+    std::function<void(const fs::path& info)> make;
+    const char* reason;
+};
+
+// An Info.plist that is there but cannot be read or understood is named with its path and reason, by
+// the scan and by the read of one bundle, never taken for a bundle without a version; the other
+// bundles of the folder still read.
+TEST_F(InstalledAppScannerTest, AnInfoPlistThatIsThereButDoesNotReadIsNamedWithItsReason)
+{
+    const auto write = [](const std::string& bytes) {
+        return [bytes](const fs::path& info) {
+            std::ofstream(info, std::ios::binary) << bytes;
+        };
+    };
+    const std::string good = test::plistBytes(app("com.example.things", "Things"), PlistFormat::xml);
+    const std::vector<UnreadableInfo> cases{
+        {"cut short mid-tag", write(good.substr(0, good.size() / 2)), "not a property list holding a dictionary"},
+        {"empty", write(""), "not a property list holding a dictionary"},
+        {"no dictionary", write("<plist><array/></plist>"), "not a property list holding a dictionary"},
+        {"a folder in its place", [](const fs::path& info) { fs::create_directory(info); }, "not a regular file"},
+        {"a pipe in its place", [](const fs::path& info) { ::mkfifo(info.c_str(), 0600); }, "not a regular file"},
+        {"a link to a device", [](const fs::path& info) { fs::create_symlink("/dev/zero", info); },
+         "not a regular file"},
+        {"a link to itself", [](const fs::path& info) { fs::create_symlink("Info.plist", info); },
+         "Too many levels of symbolic links"},
+        {"over 4 MiB",
+         [](const fs::path& info) {
+             std::ofstream{info};
+             fs::resize_file(info, Scanner::kMaxInfoPlistBytes + 1);
+         },
+         "larger than 4 MiB"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto apps = xdg.root() / "Applications" / row.name;
+        makeBundle(apps, "Notes.app", app("com.example.notes", "Notes"));
+        const auto info = apps / "Things.app" / "Contents" / "Info.plist";
+        fs::create_directories(info.parent_path());
+        row.make(info);
+
+        const auto scanned = Scanner::scan(apps);
+        ASSERT_EQ(scanned.apps.size(), 1U);
+        EXPECT_EQ(scanned.apps[0].name, "Notes");
+        EXPECT_THAT(scanned.unreadable, ::testing::ElementsAre(info.string() + ": " + row.reason));
+        try {
+            Scanner::readInfoDictionary(info.parent_path().parent_path());
+            ADD_FAILURE() << "the Info.plist read as a dictionary";
+        } catch (const Scanner::InfoPlistError& failure) {
+            EXPECT_EQ(failure.file(), info.string());
+            EXPECT_EQ(failure.reason(), row.reason);
+        }
+    }
+    // No Info.plist at all is no app, not a failure.
+    const auto bare = xdg.root() / "Applications" / "bare";
+    fs::create_directories(bare / "Empty.app" / "Contents");
+    EXPECT_FALSE(Scanner::readInfoDictionary(bare / "Empty.app"));
+    EXPECT_THAT(Scanner::scan(bare).unreadable, ::testing::IsEmpty());
 }
 
 // The parser recurses per level, copies a shared object per reference and stops the program on a

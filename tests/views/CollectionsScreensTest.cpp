@@ -13,6 +13,7 @@
 #include "components/PlatformPicker.h"
 #include "components/SaveFailureAlert.h"
 #include "components/SheetPresenter.h"
+#include "components/StoreFailureNote.h"
 #include "components/Theme.h"
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
@@ -45,6 +46,7 @@
 #include "views/collections/CollectionsPage.h"
 #include "views/collections/EntryRowDelegate.h"
 #include "views/collections/NewCollectionPrompt.h"
+#include "views/collections/UnsavedNotesBar.h"
 #include "views/menus/LibraryCommands.h"
 #include "views/search/SearchField.h"
 #include "views/shell/Destinations.h"
@@ -530,6 +532,17 @@ private slots:
                  qPrintable(failures.alert()->informativeText()));
         QTRY_COMPARE(row.data(CollectionEntriesModel::NoteRole).toString(), QString());
         QCOMPARE(m_harness->context->collections.contains(tools.id, 1, "us"), std::optional<bool>(false));
+        if (control == QStringLiteral("note")) {
+            // The note that was not saved stays to be copied, whatever kept it from the library.
+            auto* unsaved = collections->detail().findChild<UnsavedNotesBar*>();
+            QVERIFY(unsaved != nullptr);
+            QTRY_VERIFY(unsaved->isVisibleTo(collections));
+            QCOMPARE(unsaved->notesText(), QStringLiteral("Try the beta"));
+            QCOMPARE(unsaved->findChild<StoreFailureNote*>()->text(),
+                     QStringLiteral("The note on \u201CSeven\u201D in \u201CTools\u201D wasn't saved."));
+            unsaved->copyButton().click();
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Try the beta"));
+        }
         lock.reset();
         full.reset();
 

@@ -420,6 +420,48 @@ private slots:
         QTRY_COMPARE(page->unavailableView().title(), QString("Couldn't Check for Deals"));
     }
 
+    // A scan that failed after one that succeeded is told on every showing of Deals until a scan
+    // succeeds, and the header names the time of the last answered scan as that, beside the failure.
+    void aFailedScanIsToldOnEveryShowingUntilAScanSucceeds()
+    {
+        recordDeal("us", dealApp(11, "Sketches"), 4.99, 0);
+        auto page = openPage();
+        QTRY_VERIFY(page->loader().hasLoaded() && !page->loader().isCheckingCloud());
+        page->toolbar().scanButton().click();
+        QTRY_VERIFY(!m_app->context->deals.isScanning() && m_app->context->deals.lastScan().has_value());
+        QTRY_VERIFY(!page->loader().isCheckingCloud());
+        QVERIFY2(!page->subtitle().contains("failed"), qPrintable(page->subtitle()));
+
+        {
+            std::lock_guard lock(m_replies->mutex);
+            m_replies->lookupFailure = StoreFailure::serverError;
+        }
+        page->toolbar().scanButton().click();
+        QTRY_VERIFY(m_app->context->deals.lastScanError().has_value());
+        QTRY_VERIFY(!m_app->context->deals.isScanning());
+        const QString told = QString::fromStdString(*m_app->context->deals.lastScanError());
+        QTRY_VERIFY2(page->loader().failures().contains(told), qPrintable(page->loader().failures().join('\n')));
+        QVERIFY2(page->subtitle().contains("Last answered scan: Checked "), qPrintable(page->subtitle()));
+        QVERIFY2(page->subtitle().endsWith(" \u00b7 latest scan failed \u00b7 United States"),
+                 qPrintable(page->subtitle()));
+
+        // Deals shown again, as after a visit to the Watchlist.
+        page.reset();
+        page = openPage();
+        QTRY_VERIFY(page->loader().hasLoaded() && !page->loader().isCheckingCloud());
+        QVERIFY2(page->loader().failures().contains(told), qPrintable(page->loader().failures().join('\n')));
+        QVERIFY2(page->subtitle().contains(" \u00b7 latest scan failed \u00b7 "), qPrintable(page->subtitle()));
+
+        {
+            std::lock_guard lock(m_replies->mutex);
+            m_replies->lookupFailure.reset();
+        }
+        page->toolbar().scanButton().click();
+        QTRY_VERIFY(!m_app->context->deals.lastScanError().has_value());
+        QTRY_VERIFY(!page->loader().failures().contains(told));
+        QTRY_VERIFY2(!page->subtitle().contains("failed"), qPrintable(page->subtitle()));
+    }
+
     void theListNarrowsAndSaysWhyItIsEmpty()
     {
         for (int i = 1; i <= 7; ++i) {
@@ -962,6 +1004,12 @@ private slots:
         subtitle.lastScan = Date::fromUnixTime(1772625600.0);
         QCOMPARE(DealsListing::subtitle(subtitle, Date::fromUnixTime(1772625600.0 + 86400)),
                  QString("5 of 12 \u00b7 Checked 5 watched, yesterday \u00b7 Germany"));
+        subtitle.latestScanFailed = true;
+        QCOMPARE(DealsListing::subtitle(subtitle, Date::fromUnixTime(1772625600.0 + 86400)),
+                 QString("5 of 12 \u00b7 Last answered scan: Checked 5 watched, yesterday \u00b7 latest scan failed "
+                         "\u00b7 Germany"));
+        subtitle.lastScanSummary.reset();
+        QCOMPARE(DealsListing::subtitle(subtitle), QString("5 of 12 \u00b7 latest scan failed \u00b7 Germany"));
         subtitle.scanProgress = "Checking 100 of 300 apps\u2026";
         QCOMPARE(DealsListing::subtitle(subtitle), QString("Checking 100 of 300 apps\u2026"));
     }

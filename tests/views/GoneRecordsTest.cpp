@@ -159,10 +159,15 @@ private slots:
 
         rewatchElsewhere();
         QSignalSpy failed(&context().storeWorker, &StoreWorker::writeFailed);
-        sheet->findChildren<QCheckBox*>().front()->click();
+        QCheckBox* rule = sheet->findChildren<QCheckBox*>().front();
+        const bool stored = rule->isChecked();
+        rule->click();
         QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(toldReasons(failed), QStringList{u"\u201CNotes\u201D is no longer on your watchlist"_s});
         QTRY_VERIFY(sheet->isGone());
+        // The switch whose change was not saved shows what was stored, not the change.
+        QCOMPARE(rule->isChecked(), stored);
+        QVERIFY(!rule->isEnabled());
         const auto* gone = sheet->findChild<QLabel*>(u"alertSettingsGone"_s);
         QVERIFY(gone != nullptr && gone->isVisibleTo(sheet));
         QCOMPARE(gone->text(), u"\u201CNotes\u201D is no longer on your watchlist."_s);

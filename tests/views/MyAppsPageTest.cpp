@@ -566,13 +566,16 @@ private slots:
             apps.push_back(owned(i, "App", i < 9 ? std::optional<std::string>("1") : std::nullopt,
                                  i < 2 ? std::optional<std::string>("2") : std::nullopt));
         }
-        QCOMPARE(MyAppsListing::statusLine(apps, {std::nullopt, false, Date::fromUnixTime(1'741'182'900)}, now),
+        QCOMPARE(MyAppsListing::statusLine(apps, {std::nullopt, false, Date::fromUnixTime(1'741'182'900), 0}, now),
                  QString("12 apps · 9 on this computer · 2 updatable · checked 13:55"));
-        QCOMPARE(MyAppsListing::statusLine(apps, {std::nullopt, false, Date::fromUnixTime(1'740'000'000)}, now),
+        QCOMPARE(MyAppsListing::statusLine(apps, {std::nullopt, false, Date::fromUnixTime(1'740'000'000), 0}, now),
                  QString("12 apps · 9 on this computer · 2 updatable · checked 19 Feb"));
-        QCOMPARE(MyAppsListing::statusLine(apps, {std::nullopt, true, now}, now),
+        // A check that some storefronts did not answer names the apps it left out beside its time.
+        QCOMPARE(MyAppsListing::statusLine(apps, {std::nullopt, false, Date::fromUnixTime(1'741'182'900), 3}, now),
+                 QString("12 apps · 9 on this computer · 2 updatable · checked 13:55 (3 not checked)"));
+        QCOMPARE(MyAppsListing::statusLine(apps, {std::nullopt, true, now, 0}, now),
                  QString("12 apps · 9 on this computer · 2 updatable · checking for updates…"));
-        QCOMPARE(MyAppsListing::statusLine(apps, {std::string("Reading applications…"), true, now}, now),
+        QCOMPARE(MyAppsListing::statusLine(apps, {std::string("Reading applications…"), true, now, 0}, now),
                  QString("Reading applications…"));
         QCOMPARE(MyAppsListing::statusLine({owned(1, "One")}, {}, now), QString("1 app"));
 
@@ -586,6 +589,11 @@ private slots:
         QVERIFY(MyAppsListing::scanSummary(summary)->endsWith("n12 \u2026and 1 more"));
         summary.unmatchedNames.clear();
         QCOMPARE(*MyAppsListing::scanSummary(summary), QString("Scanned 15 apps · nothing new"));
+        // The bundles the scan could not read are listed with why.
+        summary.unreadable = {"/Applications/Things.app/Contents/Info.plist: Input/output error"};
+        QCOMPARE(*MyAppsListing::scanSummary(summary),
+                 QString("Scanned 15 apps · nothing new · 1 couldn't be read\n\nCouldn't read (not scanned):\n"
+                         "/Applications/Things.app/Contents/Info.plist: Input/output error"));
         QVERIFY(!MyAppsListing::scanSummary(std::nullopt));
     }
 
@@ -597,9 +605,9 @@ private slots:
         QFETCH(double, aheadSeconds);
         test::LocaleGuard locale("en_GB.UTF-8", "UTC");
         const Date now = Date::fromUnixTime(1'741'183'200); // 2025-03-05 14:00 UTC
-        QCOMPARE(
-            MyAppsListing::statusLine({owned(1, "One")}, {std::nullopt, false, now.addingSeconds(aheadSeconds)}, now),
-            QString("1 app · checked 14:00"));
+        QCOMPARE(MyAppsListing::statusLine({owned(1, "One")}, {std::nullopt, false, now.addingSeconds(aheadSeconds), 0},
+                                           now),
+                 QString("1 app · checked 14:00"));
     }
 
     void theInstalledAtTooltipShortensTheHomeFolder_data()

@@ -169,6 +169,10 @@ private slots:
         QCOMPARE(WatchlistSections::summary(2, 0, {lastRefresh, 0}, kNow), "2 apps · " + checked);
         QCOMPARE(AlertList({alert(1, "priceDrop", kNow, true)}, std::nullopt).summary(lastRefresh, kNow),
                  "1 alert · " + checked);
+        // A check that some storefronts did not answer names what it left out beside its time.
+        QCOMPARE(AlertList({alert(1, "priceDrop", kNow, true)}, std::nullopt)
+                     .summary(lastRefresh, kNow, QStringLiteral("prices in Germany not checked")),
+                 "1 alert · " + checked + " (prices in Germany not checked)");
     }
 
     void theDropBadgeSaysFreeOrTheFall()

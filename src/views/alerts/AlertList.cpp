@@ -112,7 +112,7 @@ std::vector<AlertRow> AlertList::rows(Date now) const
     return result;
 }
 
-QString AlertList::summary(std::optional<Date> lastRefresh, Date now) const
+QString AlertList::summary(std::optional<Date> lastRefresh, Date now, const std::optional<QString>& unchecked) const
 {
     if (m_records.empty()) {
         return {};
@@ -124,7 +124,8 @@ QString AlertList::summary(std::optional<Date> lastRefresh, Date now) const
         parts << text("%1 new").arg(m_unread);
     }
     if (lastRefresh) {
-        parts << text("checked %1").arg(Formatters::namedRelativeTime(*lastRefresh, now));
+        const QString checked = text("checked %1").arg(Formatters::namedRelativeTime(*lastRefresh, now));
+        parts << (unchecked ? QStringLiteral("%1 (%2)").arg(checked, *unchecked) : checked);
     }
     return parts.join(QStringLiteral(" \u00B7 "));
 }

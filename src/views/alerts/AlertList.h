@@ -54,7 +54,9 @@ public:
     std::vector<AlertRow> rows(Date now = Date::now()) const;
 
     /// "12 alerts · 3 new · checked 5 minutes ago"; empty without records.
-    QString summary(std::optional<Date> lastRefresh, Date now = Date::now()) const;
+    /// `unchecked` names what the check of lastRefresh left out, beside its time.
+    QString summary(std::optional<Date> lastRefresh, Date now = Date::now(),
+                    const std::optional<QString>& unchecked = std::nullopt) const;
 
     /// The filter menu's name of a kind.
     static QString filterLabel(Kind kind);

@@ -147,7 +147,9 @@ const std::vector<AlertRecord>& AlertsPage::readAlerts() const
 
 QString AlertsPage::subtitle() const
 {
-    return AlertList(readAlerts(), std::nullopt).summary(m_context.monitor.lastRefresh());
+    const WatchlistMonitor& monitor = m_context.monitor;
+    return AlertList(readAlerts(), std::nullopt)
+        .summary(monitor.lastRefresh(), Date::now(), monitor.lastRefreshUnchecked());
 }
 
 void AlertsPage::setKindFilter(std::optional<PriceAlertEvent::Kind> kind)

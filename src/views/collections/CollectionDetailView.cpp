@@ -77,8 +77,8 @@ CollectionDetailView::CollectionDetailView(const PageContext& context, QWidget* 
     // Unread owned apps mark none, and the note says why.
     connect(m_owned, &LiveQueryBase::changed, this,
             [this] { m_model->setOwnedIds(m_owned->rows().value_or(std::unordered_set<std::int64_t>{})); });
-    // A note that could not be saved is not kept on screen: the entries' rows show the stored one.
-    // One whose entry was gone stays to be copied, in the bar of unsaved notes.
+    // A note that could not be saved is not kept in its row, which shows the stored one: it stays to be
+    // copied in the bar of unsaved notes.
     connect(&m_context.storeWorker, &StoreWorker::writeFailed, m_model, &CollectionEntriesModel::forgetSavingNotes);
     // Notes typed for an entry this window removes are saved before it goes, not told as lost after.
     connect(&m_context.collections, &CollectionsLibrary::removing, this, &CollectionDetailView::saveNotes);

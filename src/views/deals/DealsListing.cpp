@@ -223,9 +223,17 @@ QString DealsListing::subtitle(const SubtitleInput& input, Date now)
         parts << (input.shown == input.total ? tr("%1 found").arg(input.total)
                                              : tr("%1 of %2").arg(input.shown).arg(input.total));
     }
-    if (input.lastScanSummary && input.lastScan) {
+    const bool answered = input.lastScanSummary && input.lastScan;
+    if (answered && input.latestScanFailed) {
+        parts << tr("Last answered scan: %1, %2")
+                     .arg(QString::fromStdString(*input.lastScanSummary),
+                          Formatters::namedRelativeTime(*input.lastScan, now));
+    } else if (answered) {
         parts << tr("%1, %2").arg(QString::fromStdString(*input.lastScanSummary),
                                   Formatters::namedRelativeTime(*input.lastScan, now));
+    }
+    if (input.latestScanFailed) {
+        parts << tr("latest scan failed");
     }
     parts << input.storefront;
     return parts.join(kSeparator);

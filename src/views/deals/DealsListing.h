@@ -109,6 +109,8 @@ public:
         std::size_t shown = 0;
         std::optional<std::string> lastScanSummary;
         std::optional<Date> lastScan;
+        /// The latest scan of the storefront shown failed; lastScan is then the last answered one.
+        bool latestScanFailed = false;
         /// The borrowed storefront's name, or the current one's.
         QString storefront;
     };

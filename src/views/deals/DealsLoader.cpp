@@ -112,6 +112,8 @@ QCoro::Task<> DealsLoader::load(std::string country, KeyedTask::Ticket ticket)
     m_macNativeKnown = false;
     m_macBuildFailure.reset();
     clearFailures();
+    // The latest scan of this storefront failed: that stands on every showing until one succeeds.
+    m_scanFailure = m_parts.deals.scanFailureFor(country);
     emit changed();
 
     auto stored = co_await m_parts.deals.loadDeals(country);
@@ -184,7 +186,7 @@ QCoro::Task<> DealsLoader::runScan()
     m_borrowedDeals.clear();
     clearFailures();
     notePublishedCheck(check);
-    m_scanFailure = m_parts.deals.lastScanError();
+    m_scanFailure = m_parts.deals.scanFailureFor(country);
     showStored(std::move(stored), country);
     // What the list could not learn from the store before is asked again with it, as a load asks.
     Relevance relevant = [self, country] {

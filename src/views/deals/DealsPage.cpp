@@ -242,6 +242,7 @@ QString DealsPage::subtitle() const
     input.lastScanSummary = service.lastScanSummary();
     input.lastScan = service.lastScan();
     const auto& borrowed = m_loader.borrowedFrom();
+    input.latestScanFailed = !borrowed && service.scanFailureFor(m_context.appState.country()).has_value();
     input.storefront = borrowed ? DealsListing::storefrontName(*borrowed)
                                 : DealsListing::currentStorefrontName(m_context.appState.country());
     return DealsListing::subtitle(input);

@@ -137,7 +137,9 @@ void TrayMenu::rebuild()
     check->setObjectName(QStringLiteral("checkPricesNow"));
     check->setEnabled(!refreshing && !watched.empty());
     if (const auto& last = m_monitor.lastRefresh()) {
-        m_menu.addAction(tr("Last checked %1").arg(Formatters::namedRelativeTime(*last)))->setEnabled(false);
+        const QString checked = tr("Last checked %1").arg(Formatters::namedRelativeTime(*last));
+        const auto& unchecked = m_monitor.lastRefreshUnchecked();
+        m_menu.addAction(unchecked ? QStringLiteral("%1 (%2)").arg(checked, *unchecked) : checked)->setEnabled(false);
     }
     // What the last check could not find out, under the time of the last one that got answers: a
     // line a sentence, each stopping short of widening the menu past a screen.

@@ -117,9 +117,12 @@ QString MyAppsListing::statusLine(const std::vector<OwnedApp>& owned, const MyAp
         // A check stamped ahead of the clock reads as made now.
         const Date checked = noLaterThan(*activity.lastUpdateCheck, now);
         // The month and day alone: a day of another year is written the same way.
-        parts << tr("checked %1")
-                     .arg(Formatters::sameDay(checked, now) ? Formatters::shortTime(checked)
-                                                            : Formatters::monthDay(checked, checked));
+        const QString when =
+            Formatters::sameDay(checked, now) ? Formatters::shortTime(checked) : Formatters::monthDay(checked, checked);
+        // A check that some storefronts did not answer names what it left out beside its time.
+        parts << (activity.uncheckedApps == 0
+                      ? tr("checked %1").arg(when)
+                      : tr("checked %1 (%2 not checked)").arg(when).arg(activity.uncheckedApps));
     }
     return parts.join(kDot);
 }
@@ -129,22 +132,31 @@ std::optional<QString> MyAppsListing::scanSummary(const std::optional<ScanSummar
     if (!summary) {
         return std::nullopt;
     }
-    const QString message = QString::fromStdString(summary->message());
+    QString text = QString::fromStdString(summary->message());
+    static constexpr std::size_t kListed = 12;
+    const auto listing = [](const std::vector<std::string>& items) {
+        QStringList listed;
+        for (std::size_t i = 0; i < std::min(kListed, items.size()); ++i) {
+            listed << ShownText::lineFrom(items[i]);
+        }
+        return listed;
+    };
     const auto& names = summary->unmatchedNames;
-    if (names.empty()) {
-        return message;
+    if (!names.empty()) {
+        const QString joined = listing(names).join(QStringLiteral(", "));
+        text = names.size() > kListed
+                   ? tr("%1\n\nNot found on the App Store (installed from elsewhere):\n%2 \u2026and %3 more")
+                         .arg(text, joined, QString::number(names.size() - kListed))
+                   : tr("%1\n\nNot found on the App Store (installed from elsewhere):\n%2").arg(text, joined);
     }
-    constexpr std::size_t kListed = 12;
-    QStringList listed;
-    for (std::size_t i = 0; i < std::min(kListed, names.size()); ++i) {
-        listed << ShownText::lineFrom(names[i]);
+    const auto& unreadable = summary->unreadable;
+    if (!unreadable.empty()) {
+        const QString lines = listing(unreadable).join(u'\n');
+        text = unreadable.size() > kListed ? tr("%1\n\nCouldn't read (not scanned):\n%2\n\u2026and %3 more")
+                                                 .arg(text, lines, QString::number(unreadable.size() - kListed))
+                                           : tr("%1\n\nCouldn't read (not scanned):\n%2").arg(text, lines);
     }
-    const QString joined = listed.join(QStringLiteral(", "));
-    if (names.size() > kListed) {
-        return tr("%1\n\nNot found on the App Store (installed from elsewhere):\n%2 \u2026and %3 more")
-            .arg(message, joined, QString::number(names.size() - kListed));
-    }
-    return tr("%1\n\nNot found on the App Store (installed from elsewhere):\n%2").arg(message, joined);
+    return text;
 }
 
 QString MyAppsListing::bannerText(int updatable)

@@ -43,6 +43,8 @@ struct MyAppsActivity
     std::optional<std::string> progress;
     bool isCheckingUpdates = false;
     std::optional<Date> lastUpdateCheck;
+    /// The apps the check of lastUpdateCheck could not ask the store about.
+    std::size_t uncheckedApps = 0;
 };
 
 /// What the My Apps page derives from its owned apps and its choices: the visible list, its rows

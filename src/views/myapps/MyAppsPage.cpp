@@ -334,8 +334,8 @@ const std::vector<OwnedApp>& MyAppsPage::ownedApps() const
 QString MyAppsPage::statusLine() const
 {
     const MyAppsService& service = m_context.myApps;
-    return MyAppsListing::statusLine(ownedApps(),
-                                     {service.progress(), service.isCheckingUpdates(), service.lastUpdateCheck()});
+    return MyAppsListing::statusLine(ownedApps(), {service.progress(), service.isCheckingUpdates(),
+                                                   service.lastUpdateCheck(), service.lastUpdateUnchecked()});
 }
 
 void MyAppsPage::setFilters(const OwnedFilters& filters)

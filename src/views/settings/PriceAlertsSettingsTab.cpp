@@ -203,8 +203,11 @@ void PriceAlertsSettingsTab::reloadMonitor()
 {
     const auto& monitor = m_context.monitor;
     m_checkNow->setEnabled(!monitor.isRefreshing());
-    m_lastChecked->setText(monitor.lastRefresh() ? Formatters::namedRelativeTime(*monitor.lastRefresh())
-                                                 : tr("Not yet"));
+    QString checked = monitor.lastRefresh() ? Formatters::namedRelativeTime(*monitor.lastRefresh()) : tr("Not yet");
+    if (monitor.lastRefresh() && monitor.lastRefreshUnchecked()) {
+        checked = QStringLiteral("%1 (%2)").arg(checked, *monitor.lastRefreshUnchecked());
+    }
+    m_lastChecked->setText(checked);
 }
 
 void PriceAlertsSettingsTab::reloadNotifications()

@@ -22,6 +22,7 @@ namespace korvane {
 AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, ImageLoader& images, QWidget* parent)
     : QDialog(parent)
     , m_app(std::move(app))
+    , m_stored(m_app)
     , m_write(std::move(write))
 {
     setObjectName(QStringLiteral("alertSettingsSheet"));
@@ -114,9 +115,16 @@ QString AlertSettingsSheet::targetText(std::optional<double> target)
 void AlertSettingsSheet::showGone(const QString& why)
 {
     m_goneShown = true;
+    // The change that found the entry gone was not saved: the sheet shows what was stored, not that.
     for (const auto& [box, rule] : m_rules) {
+        m_app.*rule = m_stored.*rule;
+        const QSignalBlocker quiet(box);
+        box->setChecked(m_stored.*rule);
         box->setEnabled(false);
     }
+    m_app.targetPrice = m_stored.targetPrice;
+    m_useTarget->setChecked(m_stored.targetPrice.has_value());
+    m_target->setText(m_shownTarget);
     m_useTarget->setEnabled(false);
     m_target->setEnabled(false);
     m_targetError->hide();
@@ -136,6 +144,7 @@ void AlertSettingsSheet::setRule(bool WatchedApp::*rule, bool on)
 void AlertSettingsSheet::showStored(const WatchedApp& stored)
 {
     for (const auto& [box, rule] : m_rules) {
+        m_stored.*rule = stored.*rule;
         m_app.*rule = stored.*rule;
         const QSignalBlocker quiet(box);
         box->setChecked(stored.*rule);

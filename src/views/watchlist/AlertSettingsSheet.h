@@ -42,7 +42,7 @@ public:
     void showStored(const WatchedApp& stored);
 
     /// The entry is gone (taken off the watchlist, or replaced by a new one): the switches and the
-    /// target are put out of use, `why` says so, and Done closes without writing.
+    /// target go back to what was stored and out of use, `why` says so, and Done closes without writing.
     void showGone(const QString& why);
 
     bool isGone() const { return m_goneShown; }
@@ -59,6 +59,8 @@ private:
     bool targetLeftAsShown() const;
 
     WatchedApp m_app;
+    /// The entry as last known stored: the sheet as opened, then as showStored() set it.
+    WatchedApp m_stored;
     std::vector<std::pair<QCheckBox*, bool WatchedApp::*>> m_rules;
     Write m_write;
     QCheckBox* m_useTarget;
