@@ -82,7 +82,7 @@ private:
 };
 
 const char* const kSeed = R"({"schema": 1, "generatedAt": "2026-03-01T06:00:00Z", "storefronts": [
-  {"country": "us", "apps": {"77": {"n": "Sketches", "p": [{"d": "2026-02-01", "v": 4.99}, {"d": "2026-02-20", "v": 1.99}]}}}]})";
+  {"country": "us", "apps": {"77": {"n": "Sketches", "c": "USD", "p": [{"d": "2026-02-01", "v": 4.99}, {"d": "2026-02-20", "v": 1.99}]}}}]})";
 
 } // namespace
 

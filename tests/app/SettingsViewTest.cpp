@@ -191,6 +191,7 @@ class SettingsViewTest : public QObject
 
     std::unique_ptr<test::FakeStore> m_web;
     std::unique_ptr<test::ScopedEnv> m_search;
+    std::unique_ptr<test::ScopedEnv> m_pages;
     std::unique_ptr<test::PageHarness> m_harness;
 
     const UserDefaults& stored() { return m_harness->defaults->defaults(); }
@@ -202,12 +203,14 @@ private slots:
         m_folders.begin();
         m_web = std::make_unique<test::FakeStore>();
         m_search = std::make_unique<test::ScopedEnv>("KORVANE_SEARCH_URL", m_web->baseUrl());
+        m_pages = std::make_unique<test::ScopedEnv>("KORVANE_WEB_URL", m_web->baseUrl());
         m_harness = test::PageHarness::fresh("settings");
     }
 
     void cleanup()
     {
         m_harness.reset();
+        m_pages.reset();
         m_search.reset();
         m_web.reset();
         SystemTray::setProbe({});
@@ -461,6 +464,8 @@ private slots:
         m_web->answer("/lookup",
                       test::FakeReply::json(R"({"resultCount":1,"results":[)"
                                             R"({"trackId":7,"trackName":"Watched","price":0.99,"currency":"USD"}]})"));
+        // The in-app purchases are answered too, so that the check is whole.
+        m_web->answer("/api/apps/v1/catalog/us/apps", test::FakeReply::json(R"({"data":[]})"));
         WatchedApp watched;
         watched.trackId = 7;
         watched.country = "us";

@@ -80,7 +80,7 @@ namespace {
 
 constexpr auto kSearchReply = R"({"resultCount":2,"results":[
  {"trackId":101,"trackName":"Sketch, Pro","sellerName":"Foo, Inc.","kind":"software","primaryGenreName":"Graphics","price":4.99,"currency":"USD","formattedPrice":"$4.99"},
- {"trackId":202,"trackName":"Reader","sellerName":"Ink Co","kind":"mac-software","price":0,"currency":"USD"}]})";
+ {"trackId":202,"trackName":"Reader","sellerName":"Ink Co","kind":"software","price":0,"currency":"USD"}]})";
 
 ITunesApp app(std::int64_t trackId, const std::string& name)
 {

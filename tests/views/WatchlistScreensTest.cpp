@@ -480,6 +480,8 @@ private slots:
         m_web->answer("/lookup",
                       test::FakeReply::json(R"({"resultCount":1,"results":[)"
                                             R"({"trackId":1,"trackName":"One","price":0.99,"currency":"USD"}]})"));
+        // The in-app purchases are answered too, so that the check is whole.
+        m_web->answer("/api/apps/v1/catalog/us/apps", test::FakeReply::json(R"({"data":[]})"));
         watch(storeApp(1, "One", 0.99));
         // A monitor whose clock says when its check of one watched app ran (a check with nothing to
         // look up records no time).
