@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 namespace korvane {
@@ -34,8 +35,9 @@ void keepTitleOnOneLine(QWidget& window)
 
 void PlainTextWidgets::install()
 {
-    static PlainTextWidgets* installed = nullptr;
-    if (installed == nullptr) {
+    // Guarded: the filter goes with the application object, and a later one needs its own.
+    static QPointer<PlainTextWidgets> installed;
+    if (installed.isNull()) {
         installed = new PlainTextWidgets(qApp);
         qApp->installEventFilter(installed);
     }
