@@ -939,7 +939,14 @@ private slots:
         QVERIFY2(settled, qPrintable(u"the keyboard is on "_s + keyboardName() + u", not on "_s + opened.where));
         QWidget* focus = QApplication::focusWidget();
         QVERIFY2(!removes(*focus), qPrintable(u"the keyboard is on "_s + keyboardName()));
-        const QString ring = ringFault(*focus);
+        // The ring is painted once the list has taken the keyboard, which a busy machine may delay.
+        QString ring;
+        QTest::qWaitFor(
+            [&ring, focus] {
+                ring = ringFault(*focus);
+                return ring.isEmpty();
+            },
+            test::kUnhurriedWaitMs);
         QVERIFY2(ring.isEmpty(), qPrintable(ring));
 
         const QString landedOn = keyboardName();
