@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/CompareEntry.h"
 #include "app/KorvaneApp.h"
+#include "app/SharedClients.h"
 #include "app/SidebarItem.h"
 #include "models/AppCollection.h"
 #include "models/CollectionEntry.h"
@@ -14,6 +15,7 @@
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
+#include "services/ChartHistoryRecorder.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
 #include "support/FirstRunSheets.h"
@@ -384,6 +386,9 @@ private slots:
     void theAppPageShowsHostileNamesAsPlainLines()
     {
         start();
+        // The page reads the ranks the start's chart recording saved, so that recording comes first.
+        QTRY_VERIFY_WITH_TIMEOUT(m_korvane->services().clients().chartHistory.lastRun().has_value(),
+                                 test::kUnhurriedWaitMs);
         appState().setPlatform(Platform::iphone);
         appState().setPendingApp(hostileApp(kHostileId));
         NavigationStack& stack = mainWindow().rootView().stack();
