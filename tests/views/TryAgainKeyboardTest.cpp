@@ -941,13 +941,13 @@ private slots:
         QVERIFY2(!removes(*focus), qPrintable(u"the keyboard is on "_s + keyboardName()));
         // The ring is painted once the list has taken the keyboard, which a busy machine may delay.
         QString ring;
-        QTest::qWaitFor(
+        const bool painted = QTest::qWaitFor(
             [&ring, focus] {
                 ring = ringFault(*focus);
                 return ring.isEmpty();
             },
             test::kUnhurriedWaitMs);
-        QVERIFY2(ring.isEmpty(), qPrintable(ring));
+        QVERIFY2(painted, qPrintable(ring));
 
         const QString landedOn = keyboardName();
         pressSpaceOn(*focus);
