@@ -14,6 +14,7 @@
 #include "platform/StoreHosts.h"
 #include "services/DataStore.h"
 
+#include <QCoroSignal>
 #include <QFile>
 #include <QThreadPool>
 #include <memory>
@@ -129,6 +130,13 @@ QCoro::Task<PublishedPriceCheck> PriceSeedService::checkPublished(std::string co
     auto lower = AsciiText::lowered(code);
     const Date started = m_parts.now();
     if (!startCheckIfDue(lower, force)) {
+        // A check under way is not yet an outcome: wait for it, so that its failure is told here too.
+        while (m_checking.contains(lower)) {
+            const QString ended = co_await qCoro(this, &PriceSeedService::publishedCheckEnded);
+            if (ended.toStdString() == lower) {
+                break;
+            }
+        }
         // Not due: the storefront's last check stands, and so does its failure.
         PublishedPriceCheck standing;
         if (const auto found = m_publishedFailures.find(lower); found != m_publishedFailures.end()) {
@@ -136,7 +144,17 @@ QCoro::Task<PublishedPriceCheck> PriceSeedService::checkPublished(std::string co
         }
         co_return standing;
     }
-    auto check = co_await importPublished(std::move(code), lower);
+    m_checking.insert(lower);
+    PublishedPriceCheck check;
+    try {
+        check = co_await importPublished(std::move(code), lower);
+    } catch (const OwnerGone&) {
+        // This service is gone, and its waiters with it.
+        throw;
+    } catch (...) {
+        endCheck(lower);
+        throw;
+    }
     check.asked = true;
     if (check.answered) {
         // Only an answered check is remembered past this run: a failed one is due at the next start.
@@ -151,6 +169,7 @@ QCoro::Task<PublishedPriceCheck> PriceSeedService::checkPublished(std::string co
     } else {
         m_publishedFailures.erase(lower);
     }
+    endCheck(lower);
     co_return check;
 }
 
@@ -200,6 +219,12 @@ QCoro::Task<PublishedPriceCheck> PriceSeedService::importPublished(std::string c
     check.imported = result->pointsInserted > 0;
     check.answered = true;
     co_return check;
+}
+
+void PriceSeedService::endCheck(const std::string& lower)
+{
+    m_checking.erase(lower);
+    emit publishedCheckEnded(QString::fromStdString(lower));
 }
 
 bool PriceSeedService::startCheckIfDue(const std::string& lower, bool force)

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,11 +111,15 @@ signals:
     void lastImportChanged();
     void lastRemoteErrorChanged();
     void publishedStorefrontsChanged();
+    /// A check of the storefront's published prices (lower-case code) came to its end.
+    void publishedCheckEnded(const QString& code);
 
 private:
     /// True when the storefront's check is due (or forced); then notes it as tried in this run and
     /// clears the last error.
     bool startCheckIfDue(const std::string& lower, bool force);
+    /// Tells those waiting for the storefront's check that it ended.
+    void endCheck(const std::string& lower);
     /// The check that is due: the manifest, then the storefront's file when it is newer.
     QCoro::Task<PublishedPriceCheck> importPublished(std::string code, std::string lower);
     /// The manifest, applied; none when it is missing, unreadable or of a newer format.
@@ -144,6 +149,8 @@ private:
     std::map<std::string, std::string> m_publishedFailures;
     /// When this run last tried each storefront's check that then failed; an answered one is stored.
     std::map<std::string, Date> m_triedAt;
+    /// Storefronts whose check is under way: a caller that finds it not due waits for its outcome.
+    std::set<std::string> m_checking;
 };
 
 } // namespace korvane

@@ -439,6 +439,24 @@ private slots:
         QVERIFY(!m_defaults->defaults().string("priceSeedLastWebCheck.us"));
     }
 
+    // A storefront asked about while its check is still under way is told that check's outcome, not
+    // an untold "no failure" that reads as prices had.
+    void aCheckAskedWhileAnotherIsUnderWayTellsItsOutcome()
+    {
+        const std::string base = "/file/halvercot-prices/v1/";
+        m_web->answer(base + "manifest.json", FakeReply::withStatus(503));
+        PriceSeedService seeds({*m_database, *m_defaults, *QThreadPool::globalInstance(), m_web->url(base), [this] {
+                                    return m_now;
+                                }});
+        auto underWay = seeds.checkPublished("us", false);
+        const PublishedPriceCheck meanwhile = await(seeds.checkPublished("US", false));
+        QVERIFY(!meanwhile.asked);
+        QVERIFY2(meanwhile.failure && !meanwhile.failure->empty(), "the check under way was told as answered");
+        const PublishedPriceCheck first = await(std::move(underWay));
+        QVERIFY(first.asked);
+        QCOMPARE(meanwhile.failure, first.failure);
+    }
+
     void aDealScanRecordsTheCurrentPrices()
     {
         m_database->recordApps({[] {
