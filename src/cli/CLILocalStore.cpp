@@ -215,6 +215,18 @@ bool CLILocalStore::hasTable(std::string_view name) const
     return found;
 }
 
+bool CLILocalStore::hasColumn(std::string_view table, std::string_view column) const
+{
+    Statement statement = prepare("SELECT name FROM pragma_table_info(?) WHERE name = ?");
+    statement.bind(1, table);
+    statement.bind(2, column);
+    bool found = false;
+    while (statement.step()) {
+        found = found || !statement.isNull(0);
+    }
+    return found;
+}
+
 void CLILocalStore::close()
 {
     if (m_handle != nullptr) {

@@ -85,6 +85,8 @@ public:
 
     /// Whether the database has a table of that name.
     bool hasTable(std::string_view name) const;
+    /// Whether the table has a column of that name; a store of before the column was kept lacks it.
+    bool hasColumn(std::string_view table, std::string_view column) const;
 
     const std::optional<std::filesystem::path>& scratch() const { return m_scratch; }
 

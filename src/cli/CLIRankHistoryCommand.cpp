@@ -53,7 +53,11 @@ std::string mappedChartName(const std::string& raw)
 std::vector<SnapshotRow> readSnapshots(const CLILocalStore& store, const std::string& country)
 {
     // A day that has not come yet was recorded by a clock running ahead: it is no day of the record.
-    auto statement = store.prepare("SELECT ZPLATFORMRAW, ZCHARTRAW, ZDAY, ZTRACKIDS FROM ZCHARTSNAPSHOT\n"
+    // A store of before the calendar day was kept has only the day's start.
+    const bool keepsCalendarDays = store.hasColumn("ZCHARTSNAPSHOT", "ZCALENDARDAY");
+    auto statement = store.prepare(std::string("SELECT ZPLATFORMRAW, ZCHARTRAW, ZDAY, ZTRACKIDS, ") +
+                                   (keepsCalendarDays ? "ZCALENDARDAY" : "NULL") +
+                                   " FROM ZCHARTSNAPSHOT\n"
                                    "WHERE ZCOUNTRY = ? AND ZGENREID = 0 AND ZDAY <= ?\n"
                                    "ORDER BY ZDAY");
     statement.bind(1, country);
@@ -64,9 +68,11 @@ std::vector<SnapshotRow> readSnapshots(const CLILocalStore& store, const std::st
         auto chart = statement.text(1);
         const auto day = statement.date(2);
         auto ids = CLILocalStore::archivedIntArray(3, statement);
+        const auto calendarDay = statement.date(4);
         if (platform && chart && day && ids) {
             // The day the record was made on, whatever zone the user had then.
-            rows.push_back({std::move(*platform), std::move(*chart), dayStartingAt(*day), std::move(*ids)});
+            const Date recorded = calendarDay ? calendarDay->asCalendarDay() : dayStartingAt(*day);
+            rows.push_back({std::move(*platform), std::move(*chart), recorded, std::move(*ids)});
         }
     }
     return rows;

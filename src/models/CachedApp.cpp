@@ -290,8 +290,10 @@ const ModelSchema<CachedApp>& CachedApp::schema()
                                            {"sellerUrl", &M::sellerUrl},
                                            {"artistViewUrl", &M::artistViewUrl},
                                            {"needsRosetta", &M::needsRosetta},
+                                           // Later columns go last, where a store of before them gains them.
+                                           {"viewOrder", &M::viewOrder},
                                        },
-                                       {{"trackId", "country"}, {"lastViewedAt"}});
+                                       {{"trackId", "country"}, {"lastViewedAt"}, {"viewOrder"}});
     return schema;
 }
 

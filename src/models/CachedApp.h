@@ -55,6 +55,9 @@ struct CachedApp
     /// The platform the app's page was last viewed for ("iphone", "ipad", "mac"); none in a store of
     /// before it was kept.
     std::optional<std::string> lastViewedPlatform;
+    /// Where the last view stands in the order views were saved in, higher for a later one: a stamp
+    /// taken while the clock ran ahead cannot tell it. None in a store of before it was kept.
+    std::optional<std::int64_t> viewOrder;
     std::optional<std::string> editorialBadge;
     std::optional<std::string> tagline;
     std::optional<std::string> sellerUrl;

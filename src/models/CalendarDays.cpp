@@ -34,6 +34,11 @@ double elapsedSeconds(Date since, Date now)
     return now.secondsSince(since);
 }
 
+Date localCalendarDay(Date moment)
+{
+    return Date::fromUnixTime(static_cast<double>(dayNumber(LocalTime::of(moment))) * kSecondsPerDay).asCalendarDay();
+}
+
 Date dayStartingAt(Date start)
 {
     if (start.isCalendarDay()) {

@@ -17,9 +17,14 @@ long long calendarDaysBetween(Date from, Date to);
 /// calendar from that day to today's, so that ages in days and months count days as the user does.
 double elapsedSeconds(Date since, Date now);
 
-/// The calendar day that a stored start of a local day names. The day was started in the zone the user
-/// had then: a midnight of the current zone is that day; any other start is taken as the nearest UTC
-/// midnight, which names its day for every zone within twelve hours of UTC.
+/// The day of the user's calendar that holds `moment`, as a calendar day: what a record made then
+/// keeps to name its day in every zone read later.
+Date localCalendarDay(Date moment);
+
+/// The calendar day that a stored start of a local day names, for a record that kept no calendar day
+/// of its own. The day was started in the zone the user had then: a midnight of the current zone is
+/// that day; any other start is taken as the nearest UTC midnight, which names its day for every zone
+/// within twelve hours of UTC. A calendar day is itself.
 Date dayStartingAt(Date start);
 
 } // namespace korvane

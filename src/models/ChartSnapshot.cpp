@@ -1,5 +1,7 @@
 #include "models/ChartSnapshot.h"
 
+#include "models/CalendarDays.h"
+
 namespace korvane {
 
 std::string chartKey(Platform platform, ChartType chart, std::string_view country, std::int64_t genreId)
@@ -23,9 +25,15 @@ ChartSnapshot::ChartSnapshot(std::string chartKey_, Platform platform, ChartType
     , country(std::move(country_))
     , genreId(genreId_)
     , day(day_)
+    , calendarDay(localCalendarDay(day_))
     , capturedAt(capturedAt_)
     , trackIds(std::move(trackIds_))
 {}
+
+Date ChartSnapshot::recordedDay() const
+{
+    return calendarDay ? calendarDay->asCalendarDay() : dayStartingAt(day);
+}
 
 const ModelSchema<ChartSnapshot>& ChartSnapshot::schema()
 {
@@ -41,6 +49,8 @@ const ModelSchema<ChartSnapshot>& ChartSnapshot::schema()
                                            {"day", &M::day},
                                            {"capturedAt", &M::capturedAt},
                                            {"trackIds", &M::trackIds},
+                                           // Later columns go last, where a store of before them gains them.
+                                           {"calendarDay", &M::calendarDay},
                                        },
                                        {{"chartKey", "day"}, {"country", "genreId", "day"}});
     return schema;

@@ -6,6 +6,7 @@
 #include "models/Platform.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ struct ChartSnapshot
     std::int64_t genreId = 0;
     /// The start of the capture's day in the user's time zone.
     Date day;
+    /// The capture's day as the user's calendar named it, at 00:00 UTC: a start of a day in a zone
+    /// far from UTC is also the start of another day in another zone. None in a store of before it was kept.
+    std::optional<Date> calendarDay;
     Date capturedAt;
     /// At most the first 50 ids of the ranking, first place first.
     std::vector<std::int64_t> trackIds;
@@ -38,6 +42,9 @@ struct ChartSnapshot
                   Date day, Date capturedAt, std::vector<std::int64_t> trackIds);
 
     bool operator==(const ChartSnapshot& other) const { return id == other.id; }
+
+    /// The day the capture was made on: its calendar day, else the day its stored start names.
+    Date recordedDay() const;
 
     static const ModelSchema<ChartSnapshot>& schema();
 };

@@ -1,5 +1,6 @@
 #include "models/DealSort.h"
 
+#include "models/CalendarDays.h"
 #include "models/Deal.h"
 #include "models/UserLocale.h"
 
@@ -21,8 +22,11 @@ static_assert(enumCases(kDealSortRows) == kAllDealSorts);
 
 bool newerFirst(const Deal& a, const Deal& b)
 {
-    if (a.changedAt != b.changedAt) {
-        return a.changedAt > b.changedAt;
+    // A published day is its start on the user's clock, as it reads, not 00:00 UTC.
+    const Date first = localMoment(a.changedAt);
+    const Date second = localMoment(b.changedAt);
+    if (first != second) {
+        return first > second;
     }
     return a.discountPercent() > b.discountPercent();
 }

@@ -179,6 +179,7 @@ void DataStore::markViewed(std::int64_t trackId, const std::string& country, std
             return;
         }
         rows.front().lastViewedAt = m_now();
+        rows.front().viewOrder = nextViewOrder();
         if (platform) {
             rows.front().lastViewedPlatform = std::string(rawValue(*platform));
         }
@@ -187,14 +188,19 @@ void DataStore::markViewed(std::int64_t trackId, const std::string& country, std
     });
 }
 
+std::int64_t DataStore::nextViewOrder() const
+{
+    FetchDescriptor latest{Predicate::isPresent("viewOrder"), {{"viewOrder", false}}, 1};
+    const auto rows = fetchRows<CachedApp>(latest);
+    return rows.empty() ? 1 : *rows.front().viewOrder + 1;
+}
+
 std::vector<DataStore::RecentView> DataStore::recentlyViewed(int limit)
 {
     return serial([&] {
         std::vector<RecentView> entries;
-        for (const CachedApp& row : recentlyViewedRows(*m_context, limit, m_now())) {
-            if (row.lastViewedAt) {
-                entries.push_back({row.asITunesApp(), *row.lastViewedAt, row.country});
-            }
+        for (const RecentViewRow& row : recentlyViewedRows(*m_context, limit, m_now())) {
+            entries.push_back({row.app.asITunesApp(), row.viewedAt, row.app.country});
         }
         return entries;
     });

@@ -65,6 +65,8 @@ public:
 
     struct DayPosition
     {
+        /// The calendar day the position was recorded on; from a store of before that was kept, the
+        /// start of that day as it was stored.
         Date day;
         int position = 0;
 
@@ -185,6 +187,9 @@ private:
     purchaseCheckEvents(const std::map<std::int64_t, std::vector<InAppPurchase>>& purchases,
                         const std::string& country);
     void writeAlerts(const std::vector<PriceAlertEvent>& events, const std::string& country);
+
+    /// The save order of a view saved now; read in the view's write unit, so no two views share one.
+    std::int64_t nextViewOrder() const;
 
     /// Throws StoreError when the read fails.
     template <PersistedModel M>

@@ -1,4 +1,5 @@
 #include "models/CachedApp.h"
+#include "models/CalendarDays.h"
 #include "models/ChartCache.h"
 #include "models/RankPoint.h"
 #include "models/RecordedHistory.h"
@@ -123,6 +124,9 @@ void DataStore::recordChartSnapshot(const std::string& chartKey, Platform platfo
         } else {
             rows.front().trackIds = std::move(kept);
             rows.front().capturedAt = now;
+            if (!rows.front().calendarDay) {
+                rows.front().calendarDay = localCalendarDay(day);
+            }
             m_context->update(rows.front());
         }
         m_context->save();
@@ -148,7 +152,8 @@ std::vector<DataStore::DayPosition> DataStore::chartPositions(std::int64_t track
         for (const ChartSnapshot& snapshot : chartSnapshots(chartKey, earliestDay)) {
             auto found = std::find(snapshot.trackIds.begin(), snapshot.trackIds.end(), trackId);
             if (found != snapshot.trackIds.end()) {
-                positions.push_back({snapshot.day, static_cast<int>(found - snapshot.trackIds.begin()) + 1});
+                positions.push_back({snapshot.calendarDay ? snapshot.recordedDay() : snapshot.day,
+                                     static_cast<int>(found - snapshot.trackIds.begin()) + 1});
             }
         }
         return positions;

@@ -1,4 +1,5 @@
 #include "models/CachedApp.h"
+#include "models/CalendarDays.h"
 #include "models/CollectionEntry.h"
 #include "models/PricePoint.h"
 #include "models/WatchedApp.h"
@@ -218,8 +219,10 @@ bool dealOrder(const Deal& a, const Deal& b)
     if (left != right) {
         return left > right;
     }
-    if (a.changedAt != b.changedAt) {
-        return a.changedAt > b.changedAt;
+    const Date first = localMoment(a.changedAt);
+    const Date second = localMoment(b.changedAt);
+    if (first != second) {
+        return first > second;
     }
     return a.app.trackId < b.app.trackId;
 }

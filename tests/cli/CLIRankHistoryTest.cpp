@@ -1,6 +1,7 @@
 #include "LocalStoreFixture.h"
 #include "models/CachedApp.h"
 #include "models/ChartSnapshot.h"
+#include "models/LocalTime.h"
 #include "models/RankPoint.h"
 
 namespace korvane {
@@ -180,6 +181,52 @@ TEST_F(CLIRankHistoryTest, RecordedDaysAreTheirDaysInEveryZone)
         ASSERT_EQ(json["daily"].size(), 1u);
         EXPECT_EQ(json["daily"][0]["recordedDays"], 3);
         EXPECT_EQ(json["daily"][0]["latest"]["date"], "2024-01-07");
+    }
+}
+
+// A day recorded in a zone more than twelve hours from UTC starts at the same moment as the day before
+// in another: it reads as the day it was recorded on, and a store of before that day was kept still
+// opens and reads each start as its nearest day.
+TEST_F(CLIRankHistoryTest, ADayRecordedFarFromUtcIsThatDayElsewhere)
+{
+    struct Row
+    {
+        const char* name;
+        const char* recordedIn;
+        const char* readIn;
+        bool storeKeepsTheDay;
+        const char* day;
+    };
+
+    const Row rows[] = {
+        {"Kiritimati read in St John's", "Pacific/Kiritimati", "America/St_Johns", true, "2024-01-05"},
+        {"Kiritimati read in Honolulu", "Pacific/Kiritimati", "Pacific/Honolulu", true, "2024-01-05"},
+        {"Honolulu read in Kiritimati", "Pacific/Honolulu", "Pacific/Kiritimati", true, "2024-01-05"},
+        {"St John's read in UTC", "America/St_Johns", "UTC", true, "2024-01-05"},
+        {"older store, St John's read in UTC", "America/St_Johns", "UTC", false, "2024-01-05"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(AppPaths::storeFile().parent_path());
+        {
+            const test::LocaleGuard recorded("en_US.UTF-8", row.recordedIn);
+            writeStore([](ModelContext& context) {
+                const Date day = LocalTime::startOfDay(2024, 1, 5);
+                ChartSnapshot snapshot(chartKey(Platform::iphone, ChartType::topFree, "us", 0), Platform::iphone,
+                                       ChartType::topFree, "us", 0, day, day.addingSeconds(3600), {42});
+                context.insert(snapshot);
+            });
+        }
+        if (!row.storeKeepsTheDay) {
+            test::executeOnStore("ALTER TABLE ZCHARTSNAPSHOT DROP COLUMN ZCALENDARDAY");
+        }
+        const test::LocaleGuard reading("en_US.UTF-8", row.readIn);
+        const auto run = runCLI({"rank-history", "42", "--json"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const auto json = nlohmann::json::parse(run.out);
+        EXPECT_EQ(json["recordedFrom"], std::string(row.day));
+        ASSERT_EQ(json["daily"].size(), 1u);
+        EXPECT_EQ(json["daily"][0]["latest"]["date"], std::string(row.day));
     }
 }
 

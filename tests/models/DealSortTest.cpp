@@ -73,6 +73,37 @@ TEST(DealSortTest, OrdersFollowTheirKeysAndKeepIncomingOrderOnTies)
     }
 }
 
+// A drop published for a day sorts as that day begins on the user's clock: west of UTC, a check made
+// late on the evening before comes below it, though its instant is after 00:00 UTC.
+TEST(DealSortTest, NewestReadsAPublishedDayAsItsStartInTheUsersZone)
+{
+    struct Row
+    {
+        const char* zone;
+        std::vector<std::int64_t> expected;
+    };
+
+    const Row rows[] = {
+        {"America/St_Johns", {1, 2}},
+        {"America/Los_Angeles", {1, 2}},
+        {"UTC", {2, 1}},
+        {"Pacific/Kiritimati", {2, 1}},
+    };
+    const Date published = *parseUtcDay("2026-12-17");
+    // 02:00 UTC on Dec 17: still the evening of Dec 16 west of UTC.
+    const Date checked = published.addingSeconds(2 * 3600.0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.zone);
+        const test::LocaleGuard guard("en_US.UTF-8", row.zone);
+        Deal fromPublished = makeDeal(1, "Published", 10, 5);
+        fromPublished.changedAt = published;
+        Deal fromCheck = makeDeal(2, "Checked", 10, 5);
+        fromCheck.changedAt = checked;
+        EXPECT_EQ(ids(sortDeals(DealSort::newest, {fromCheck, fromPublished})), row.expected);
+        EXPECT_EQ(ids(sortDeals(DealSort::newest, {fromPublished, fromCheck})), row.expected);
+    }
+}
+
 TEST(DealSortTest, StoredValuesThatMatchNoCaseReadAsNewest)
 {
     EXPECT_EQ(storedDealSort("biggestSaving"), DealSort::biggestSaving);

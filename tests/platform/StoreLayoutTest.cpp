@@ -112,8 +112,8 @@ TEST_F(StoreLayoutTest, TheSchemaHoldsTheThirteenTablesWithTheirColumnsInDeclara
         {"ZRANKPOINT", {"Z_PK", "ZTRACKID", "ZCOUNTRY", "ZCHART", "ZGENRENAME", "ZPOSITION", "ZDATE"}},
         {"ZCHARTCACHE", {"Z_PK", "ZKEY", "ZTRACKIDS", "ZUPDATEDAT", "ZPREVIOUSTRACKIDS", "ZPREVIOUSUPDATEDAT"}},
         {"ZCHARTSNAPSHOT",
-         {"Z_PK", "ZCHARTKEY", "ZPLATFORMRAW", "ZCHARTRAW", "ZCOUNTRY", "ZGENREID", "ZDAY", "ZCAPTUREDAT",
-          "ZTRACKIDS"}},
+         {"Z_PK", "ZCHARTKEY", "ZPLATFORMRAW", "ZCHARTRAW", "ZCOUNTRY", "ZGENREID", "ZDAY", "ZCAPTUREDAT", "ZTRACKIDS",
+          "ZCALENDARDAY"}},
         {"ZWATCHEDAPP",
          {"Z_PK",
           "ZTRACKID",
@@ -160,12 +160,13 @@ TEST_F(StoreLayoutTest, TheSchemaHoldsTheThirteenTablesWithTheirColumnsInDeclara
         EXPECT_EQ(db.columns(table), columns);
     }
     auto cachedColumns = db.columns("ZCACHEDAPP");
-    // The platform a view was made for is kept after the record's own columns.
-    ASSERT_EQ(cachedColumns.size(), 42u);
+    // The platform a view was made for is kept after the record's own columns; the views' save order last.
+    ASSERT_EQ(cachedColumns.size(), 43u);
     EXPECT_EQ(cachedColumns[0], "Z_PK");
     EXPECT_EQ(cachedColumns[17], "ZAPPDESCRIPTION");
     EXPECT_EQ(cachedColumns[27], "ZLANGUAGECODES");
     EXPECT_EQ(cachedColumns[41], "ZNEEDSROSETTA");
+    EXPECT_EQ(cachedColumns[42], "ZVIEWORDER");
 }
 
 TEST_F(StoreLayoutTest, ValuesAreEncodedAsTheCommandLineReadsThem)

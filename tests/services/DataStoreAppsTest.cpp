@@ -157,7 +157,7 @@ TEST_F(DataStoreTest, ViewHistoryNewestFirstPerStorefront)
 }
 
 // A view stamped while the clock ran ahead reads as now: it sorts with the time it shows, below a view
-// made now, and never holds a later view out of a short list.
+// made now and below any view saved after it, and never holds a later view out of a short list.
 TEST_F(DataStoreTest, AViewStampedAheadSortsAsNow)
 {
     database->recordApps({app(1, 1.0), app(2, 2.0), app(3, 3.0)}, "us");
@@ -173,12 +173,107 @@ TEST_F(DataStoreTest, AViewStampedAheadSortsAsNow)
         const auto entries = database->recentlyViewed(100);
         ASSERT_EQ(entries.size(), 3u);
         EXPECT_EQ(entries[0].app.trackId, 3) << "the view made now comes first";
-        EXPECT_EQ(entries[1].app.trackId, 1);
-        EXPECT_EQ(entries[2].app.trackId, 2);
+        EXPECT_EQ(entries[1].app.trackId, 2) << "a view saved after the one stamped ahead";
+        EXPECT_EQ(entries[2].app.trackId, 1);
         const auto newest = database->recentlyViewed(1);
         ASSERT_EQ(newest.size(), 1u);
         EXPECT_EQ(newest[0].app.trackId, 3);
     }
+}
+
+namespace {
+
+/// A view of an app at a time after the right one, the clock standing `ahead` seconds further on.
+struct ViewAt
+{
+    std::int64_t trackId;
+    double after;
+    bool ahead = false;
+};
+
+/// The name of the index over a column of the cached apps.
+std::string indexOn(SqliteConnection& raw, std::string_view column)
+{
+    SqliteStatement statement = raw.prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                            "tbl_name = 'ZCACHEDAPP' AND sql LIKE '%' || ? || '%'");
+    statement.bind(1, column);
+    return statement.step() ? std::string(statement.columnText(0)) : std::string();
+}
+
+std::vector<std::int64_t> viewedIds(const std::vector<DataStore::RecentView>& entries)
+{
+    std::vector<std::int64_t> ids;
+    for (const auto& entry : entries) {
+        ids.push_back(entry.app.trackId);
+    }
+    return ids;
+}
+
+} // namespace
+
+// Views come in the order they were saved in, whatever the clock read when each was stamped.
+TEST_F(DataStoreTest, ViewsSortInTheOrderTheyWereSaved)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<ViewAt> views;
+        std::vector<std::int64_t> expected;
+    };
+
+    const std::vector<Row> rows = {
+        {"ahead, then real", {{1, 0, true}, {2, 60}}, {2, 1}},
+        {"real, then ahead", {{1, 60}, {2, 0, true}}, {2, 1}},
+        {"two real", {{1, 30}, {2, 60}}, {2, 1}},
+        {"ahead, real, ahead", {{1, 0, true}, {2, 30}, {3, 10, true}}, {3, 2, 1}},
+    };
+    database->recordApps({app(1, 1.0), app(2, 2.0), app(3, 3.0)}, "us");
+    const Date real = now;
+    for (const auto& jump : kClockJumps) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(jump.name) + ", " + row.name);
+            database->clearViewHistory();
+            for (const ViewAt& view : row.views) {
+                now = real.addingSeconds(view.after + (view.ahead ? jump.aheadSeconds : 0));
+                database->markViewed(view.trackId, "us");
+            }
+            now = real.addingSeconds(120);
+            const auto entries = database->recentlyViewed(100);
+            EXPECT_EQ(viewedIds(entries), row.expected);
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                EXPECT_LE(entries[i].viewedAt, i == 0 ? now : entries[i - 1].viewedAt)
+                    << "the times shown go back down the list";
+            }
+            EXPECT_EQ(viewedIds(database->recentlyViewed(1)), std::vector<std::int64_t>{row.expected.front()});
+        }
+    }
+}
+
+// Views saved by a version that kept no save order: the store opens, gains the column and orders them by
+// the times they show, a stamp ahead of the clock at now; views saved since come in their order.
+TEST_F(DataStoreTest, ViewsOfAStoreWithoutTheSaveOrderSortByTheirStamps)
+{
+    database->recordApps({app(1, 1.0), app(2, 2.0), app(3, 3.0)}, "us");
+    const Date real = now;
+    now = real.addingSeconds(kClockAhead.aheadSeconds);
+    database->markViewed(1, "us");
+    now = real.addingSeconds(60);
+    database->markViewed(2, "us");
+    database.reset();
+    {
+        SqliteConnection raw(store.file(), SqliteConnection::Mode::readWrite);
+        raw.execute("DROP INDEX IF EXISTS " + indexOn(raw, "ZVIEWORDER"));
+        raw.execute("ALTER TABLE ZCACHEDAPP DROP COLUMN ZVIEWORDER");
+    }
+    store = Store::open();
+    database = std::make_unique<DataStore>(store, [this] { return now; });
+    now = real.addingSeconds(120);
+    EXPECT_EQ(viewedIds(database->recentlyViewed(100)), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(viewedIds(database->recentlyViewed(1)), std::vector<std::int64_t>{1});
+
+    database->markViewed(3, "us");
+    now = real.addingSeconds(180);
+    EXPECT_EQ(viewedIds(database->recentlyViewed(100)), (std::vector<std::int64_t>{3, 1, 2}));
 }
 
 } // namespace korvane::test

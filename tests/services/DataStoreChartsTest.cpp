@@ -1,3 +1,4 @@
+#include "models/CalendarDays.h"
 #include "models/ChartCache.h"
 #include "models/ChartSnapshot.h"
 #include "models/RankPoint.h"
@@ -79,6 +80,48 @@ TEST_F(DataStoreTest, SnapshotsKeepTheFirstFiftyOncePerDay)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows.back().trackIds.size(), 50u);
     EXPECT_EQ(rows.back().trackIds.back(), 50);
+}
+
+// A chart is recorded on a day of the zone the user had then; read in any other zone, it is that day.
+// Zones more than twelve hours from UTC start some days at the same moment as others start the day before.
+TEST_F(DataStoreTest, ARecordedChartDayIsItsDayInEveryZone)
+{
+    struct Row
+    {
+        const char* recordedIn;
+        const char* readIn;
+        const char* recordedAt;
+        const char* day;
+    };
+
+    const Row rows[] = {
+        {"Pacific/Kiritimati", "America/St_Johns", "2026-12-18T01:00:00Z", "2026-12-18"},
+        {"America/St_Johns", "Pacific/Kiritimati", "2026-12-18T12:00:00Z", "2026-12-18"},
+        {"Pacific/Kiritimati", "Pacific/Honolulu", "2026-12-18T01:00:00Z", "2026-12-18"},
+        {"Pacific/Honolulu", "Pacific/Kiritimati", "2026-12-18T20:00:00Z", "2026-12-18"},
+        {"Pacific/Honolulu", "UTC", "2026-12-18T20:00:00Z", "2026-12-18"},
+        {"UTC", "America/St_Johns", "2026-12-18T12:00:00Z", "2026-12-18"},
+        {"UTC", "Pacific/Kiritimati", "2026-12-18T23:00:00Z", "2026-12-18"},
+    };
+    std::int64_t genre = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.recordedIn) + " read in " + row.readIn);
+        const std::string key = "chart-iphone-topFree-us-" + std::to_string(++genre);
+        now = *parseIso8601(row.recordedAt);
+        {
+            const LocaleGuard recorded("en_US.UTF-8", row.recordedIn);
+            database->recordChartSnapshot(key, Platform::iphone, ChartType::topFree, "us", genre, {5});
+        }
+        // Read days later, once that day has begun everywhere.
+        now = now.addingSeconds(2 * kSecondsPerDay);
+        const LocaleGuard reading("en_US.UTF-8", row.readIn);
+        const auto positions = database->chartPositions(5, key);
+        ASSERT_EQ(positions.size(), 1u);
+        EXPECT_EQ(utcDayText(dayStartingAt(positions.front().day)), row.day);
+        const auto snapshots = saved<ChartSnapshot>(Predicate::equal("chartKey", key));
+        ASSERT_EQ(snapshots.size(), 1u);
+        EXPECT_EQ(utcDayText(snapshots.front().recordedDay()), row.day);
+    }
 }
 
 TEST_F(DataStoreTest, PositionsPerDayAndTheNinetyDayPrune)

@@ -53,6 +53,39 @@ TEST_F(DataStoreTest, DealsComeFromTheLastTwoPointsOfEachApp)
     EXPECT_TRUE(database->deals("de").empty());
 }
 
+// Two drops of one size: the one published for a day counts from that day's start on the user's clock,
+// so west of UTC it is newer than a check made late on the evening before.
+TEST_F(DataStoreTest, DropsOfOneSizeComeNewestFirstByTheUsersDays)
+{
+    struct Row
+    {
+        const char* zone;
+        std::vector<std::int64_t> expected;
+    };
+
+    const Row rows[] = {
+        {"America/St_Johns", {1, 2}},
+        {"UTC", {2, 1}},
+        {"Pacific/Kiritimati", {2, 1}},
+    };
+    const Date published = *parseUtcDay("2026-03-05");
+    put(PricePoint(1, "us", 10.0, "USD", published.addingSeconds(-kSecondsPerDay), true));
+    put(PricePoint(1, "us", 5.0, "USD", published, true));
+    put(PricePoint(2, "us", 10.0, "USD", published.addingSeconds(-kSecondsPerDay), false));
+    // 02:00 UTC: the evening of Mar 4 west of UTC.
+    put(PricePoint(2, "us", 5.0, "USD", published.addingSeconds(2 * 3600.0), false));
+    database->recordApps({app(1, std::nullopt), app(2, std::nullopt)}, "us");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.zone);
+        const LocaleGuard zone("en_US.UTF-8", row.zone);
+        std::vector<std::int64_t> ids;
+        for (const Deal& deal : database->deals("us")) {
+            ids.push_back(deal.app.trackId);
+        }
+        EXPECT_EQ(ids, row.expected);
+    }
+}
+
 TEST_F(DataStoreTest, DealCandidatesWatchedThenCollectedThenLeastRecentlyUpdated)
 {
     for (std::int64_t id : {1, 2, 3}) {

@@ -1,5 +1,6 @@
 // The chart recorder and the ratings stream over the real local database rather than a stand-in.
 #include "models/CachedApp.h"
+#include "models/CalendarDays.h"
 #include "models/ChartSnapshot.h"
 #include "services/CatalogClientFixture.h"
 #include "services/ChartHistoryRecorder.h"
@@ -73,7 +74,7 @@ TEST_F(RecorderOverDataStoreTest, RecordsOncePerDayAndPrunesWhatIsOlderThanNinet
         EXPECT_EQ(row.trackIds.size(), row.chartRaw == "topFree" ? 50u : 1u);
     }
     EXPECT_EQ(database.chartPositions(105, "chart-iphone-topFree-us-0"),
-              (std::vector<DataStore::DayPosition>{{startOfLocalDay(now), 6}}));
+              (std::vector<DataStore::DayPosition>{{localCalendarDay(now), 6}}));
 
     web.clearRequests();
     now = now.addingSeconds(4 * 3600);

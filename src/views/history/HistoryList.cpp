@@ -116,12 +116,10 @@ QString subtitle(std::size_t count)
 std::vector<HistoryEntry> recentlyViewed(ModelContext& store, int limit, Date now)
 {
     std::vector<HistoryEntry> entries;
-    for (const CachedApp& cached : recentlyViewedRows(store, limit, now)) {
-        if (cached.lastViewedAt) {
-            const auto viewedFor =
-                cached.lastViewedPlatform ? platformFromRaw(*cached.lastViewedPlatform) : std::nullopt;
-            entries.push_back({cached.asITunesApp(), *cached.lastViewedAt, cached.country, viewedFor});
-        }
+    for (const RecentViewRow& row : recentlyViewedRows(store, limit, now)) {
+        const CachedApp& cached = row.app;
+        const auto viewedFor = cached.lastViewedPlatform ? platformFromRaw(*cached.lastViewedPlatform) : std::nullopt;
+        entries.push_back({cached.asITunesApp(), row.viewedAt, cached.country, viewedFor});
     }
     return entries;
 }
