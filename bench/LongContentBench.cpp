@@ -1,10 +1,10 @@
 // Store texts far longer than any real one, as a hostile or broken store may send them: the app report's
-// PDF of an app with one 100 KB review and of an app with a 100 KB name, a review text of 100 KB asked
-// for its height again and again as a layout does, and the comparison's PDF of an app whose name runs
-// over several pages, and the result list showing four apps of which one has a 1 MB name, in each of its
-// layouts. Each runs on the window's thread, so each should take well under a second (the report's PDFs
-// took a minute and seven before their paragraphs were cut at every page in one edit; the label's heights
-// seconds before it kept them; the list seconds before its rows measured a name only as far as it shows).
+// PDF and its printing to a file, of an app with one 100 KB review and of an app with a 100 KB name, a review text of
+// 100 KB asked for its height again and again as a layout does, and the comparison's PDF of an app whose name runs over
+// several pages, and the result list showing four apps of which one has a 1 MB name, in each of its layouts. Each runs
+// on the window's thread, so each should take well under a second (the report's PDFs took a minute and seven before
+// their paragraphs were cut at every page in one edit; the label's heights seconds before it kept them; the list
+// seconds before its rows measured a name only as far as it shows).
 
 #include "BenchApplication.h"
 #include "app/AppDefaults.h"
@@ -15,8 +15,11 @@
 #include "components/PaginatedPDF.h"
 #include "services/ArtworkFetcher.h"
 #include "views/reports/AppReportPdf.h"
+#include "views/reports/AppReportPrinter.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -74,6 +77,60 @@ void reportPdfWithALongName(benchmark::State& state)
 }
 
 BENCHMARK(reportPdfWithALongName)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Print, from the menu's action to the print dialog and, the dialog answered with a PDF file, to the
+// written file: the two spans the window's thread is held for. `toDialog` and `inAll` in milliseconds.
+void printReport(benchmark::State& state, const AppReportExporter::Input& input)
+{
+    benchApplication();
+    QTemporaryDir folder;
+    ArtworkFetcher::Options options;
+    options.cacheDir = folder.path().toStdString();
+    ImageLoader loader(std::make_shared<ArtworkFetcher>(options));
+    const QString output = folder.filePath(QStringLiteral("report.pdf"));
+    double toDialog = 0;
+    double inAll = 0;
+    for (auto _ : state) {
+        QElapsedTimer held;
+        held.start();
+        AppReportPrinter::printPDF(
+            input, loader, nullptr,
+            [&](QPrinter& printer, QWidget*) {
+                toDialog += static_cast<double>(held.nsecsElapsed()) / 1e6;
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(output);
+                return true;
+            },
+            QPageSize(QPageSize::Letter));
+        inAll += static_cast<double>(held.nsecsElapsed()) / 1e6;
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["toDialog"] = toDialog / runs;
+    state.counters["inAll"] = inAll / runs;
+}
+
+void printWithALongReview(benchmark::State& state)
+{
+    AppReportExporter::Input input = reportInput();
+    AppReview review;
+    review.title = "Long";
+    review.body = longText(100 * 1024);
+    review.userName = "reader";
+    review.rating = 3;
+    input.enrichment.reviews = {review};
+    printReport(state, input);
+}
+
+BENCHMARK(printWithALongReview)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void printWithALongName(benchmark::State& state)
+{
+    AppReportExporter::Input input = reportInput();
+    input.app.trackName = longText(100 * 1024);
+    printReport(state, input);
+}
+
+BENCHMARK(printWithALongName)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The questions a layout asks of an expanded review: its height at a few widths, many times over.
 void longLabelHeights(benchmark::State& state)

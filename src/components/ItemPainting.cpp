@@ -24,6 +24,24 @@ constexpr double kRosetteSymbol = 11.0;
 constexpr double kRosettePad = 3.0;
 constexpr double kRingWidth = 1.5;
 
+// Far more marks than a letter of any script carries; a run longer than this is padding.
+constexpr qsizetype kLongestCharacter = 32;
+
+bool drawsNothing(char32_t c)
+{
+    return c == 0x00AD || c == 0x061C || c == 0x180E || c == 0x200B || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF;
+}
+
+// Whether the character is drawn on the one before it rather than beside it: a mark, a joiner or a
+// selector, a skin tone, a flag's tag, or the emoji a zero-width joiner joins (never a letter, which a
+// run of joiners would otherwise swallow).
+bool joinsThePrevious(char32_t c, char32_t previous)
+{
+    return QChar::isMark(c) || c == 0x200C || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+           (c >= 0xE0020 && c <= 0xE007F) || (previous == 0x200D && QChar::category(c) == QChar::Symbol_Other);
+}
+
 } // namespace
 
 bool hasEditorsChoice(const ITunesApp& app)
@@ -153,8 +171,44 @@ QString shownStart(const QString& text, double width, int lines)
     if (text.size() <= most) {
         return text;
     }
-    const qsizetype kept = text.at(most - 1).isHighSurrogate() ? most - 1 : most;
-    return text.first(kept) + QChar(0x2026);
+    DrawnStart start = drawnStart(text, most);
+    return start.cut ? start.text + QChar(0x2026) : start.text;
+}
+
+DrawnStart drawnStart(const QString& text, qsizetype most)
+{
+    DrawnStart start;
+    start.text.reserve(std::min(text.size(), most * 2));
+    qsizetype drawn = 0;
+    qsizetype inCharacter = 0;
+    char32_t previous = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype units =
+            text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+        const char32_t c = units == 2 ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1)) : text.at(at).unicode();
+        const QStringView character = QStringView(text).sliced(at, units);
+        at += units;
+        if (drawsNothing(c)) {
+            continue;
+        }
+        if (drawn > 0 && joinsThePrevious(c, previous)) {
+            if (inCharacter + units <= kLongestCharacter) {
+                start.text += character;
+                inCharacter += units;
+            }
+            previous = c;
+            continue;
+        }
+        if (drawn == most) {
+            start.cut = true;
+            break;
+        }
+        ++drawn;
+        start.text += character;
+        inCharacter = units;
+        previous = c;
+    }
+    return start;
 }
 
 void paintSectionHeader(QPainter& painter, const QRectF& line, const QString& title, int count,

@@ -51,6 +51,18 @@ QString elided(const QString& text, const QFont& font, double width);
 /// elided only as far as it shows, and still reads as cut.
 QString shownStart(const QString& text, double width, int lines = 1);
 
+/// The start of a text up to its first `most` drawn characters (a letter with the marks and joiners on
+/// it counts once, and keeps at most a few dozen of them), without the characters drawn as nothing (a
+/// zero-width space, word joiner, byte-order mark, soft hyphen, direction mark) that could pad a name
+/// out of its place; `cut` when something drawn is left out after it.
+struct DrawnStart
+{
+    QString text;
+    bool cut = false;
+};
+
+DrawnStart drawnStart(const QString& text, qsizetype most);
+
 /// A list's section header on one line: the title, semibold in its colour, then the count in the
 /// caption style, both left-aligned and centred vertically in `line`.
 void paintSectionHeader(QPainter& painter, const QRectF& line, const QString& title, int count,

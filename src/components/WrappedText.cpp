@@ -1,6 +1,7 @@
 #include "components/WrappedText.h"
 
 #include "app/ShownText.h"
+#include "components/ItemPainting.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -40,12 +41,14 @@ WrappedText::WrappedText(const QString& text, const QFont& font, double width, i
     , m_width(std::max(width, 1.0))
 {
     QString shown = ShownText::cleaned(text);
-    // A line holds at most this many characters (none is narrower than half a point), so a text cut to
+    // A line draws at most this many characters (none is narrower than half a point), so a text cut to
     // fewer lines is laid out only as far as it shows, however long it is.
     const qsizetype mostShown = maxLines > 0 ? (maxLines + 1) * (static_cast<qsizetype>(m_width) * 2 + 2) : -1;
-    const bool cut = mostShown >= 0 && shown.size() > mostShown;
-    if (cut) {
-        shown.truncate(mostShown);
+    bool cut = false;
+    if (mostShown >= 0 && shown.size() > mostShown) {
+        ItemPainting::DrawnStart start = ItemPainting::drawnStart(shown, mostShown);
+        shown = std::move(start.text);
+        cut = start.cut;
     }
     QString laidOut = shown;
     laidOut.replace(u'\n', QChar::LineSeparator);

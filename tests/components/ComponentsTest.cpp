@@ -14,6 +14,7 @@
 #include "components/RatingStars.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
+#include "components/WrappedText.h"
 #include "models/ITunesApp.h"
 #include "services/ArtworkFetcher.h"
 #include "support/DesktopPalettes.h"
@@ -616,6 +617,61 @@ private slots:
         QVERIFY(cut.size() < 300);
         QVERIFY(cut.endsWith(QChar(0x2026)));
         QCOMPARE(ItemPainting::shownStart(u"Skies"_s, 100), u"Skies"_s);
+    }
+
+    // Characters drawn as nothing or on the letter before them take no place of their own in the cut a
+    // long name gets before it is measured: a name padded with them still shows its words.
+    void aNamePaddedWithWhatDrawsNothingShowsItsWords_data()
+    {
+        QTest::addColumn<QString>("name");
+        QString tail;
+        while (tail.size() < 20000) {
+            tail += u" word"_s;
+        }
+        const QString words = u"Skies Pro Weather"_s + tail;
+        QString mixed;
+        for (int i = 0; mixed.size() < 100000; ++i) {
+            mixed += QChar(u"\u200B\u200C\u200D\u2060\uFEFF\u0301\u0308\u00AD"[i % 8]);
+        }
+        QTest::newRow("plain long name") << words;
+        QTest::newRow("100k zero-width spaces first") << QString(100000, QChar(0x200B)) + words;
+        QTest::newRow("100k zero-width spaces between its words")
+            << u"Skies"_s + QString(100000, QChar(0x200B)) + u" Pro Weather"_s;
+        QTest::newRow("100k zero-width joiners first") << QString(100000, QChar(0x200D)) + words;
+        QTest::newRow("100k combining marks first") << QString(100000, QChar(0x0301)) + words;
+        QTest::newRow("100k combining marks on its first letter")
+            << u"S"_s + QString(100000, QChar(0x0301)) + u"kies Pro Weather"_s;
+        QTest::newRow("100k of joiners, marks and spaces mixed") << mixed + words;
+    }
+
+    void aNamePaddedWithWhatDrawsNothingShowsItsWords()
+    {
+        QFETCH(QString, name);
+        const auto visible = [](QString shown) {
+            for (const QChar c : u"\u200B\u200C\u200D\u2060\uFEFF\u0301\u0308\u00AD"_s) {
+                shown.remove(c);
+            }
+            return shown;
+        };
+        const QFont font = Theme::font(Theme::TextStyle::body);
+        const QString row = ItemPainting::elided(name, font, 180);
+        QVERIFY2(visible(row).startsWith(u"Skies Pro"_s), qPrintable(u"a row shows \"%1\""_s.arg(visible(row))));
+        QVERIFY2(row.size() < 1000, qPrintable(u"a row lays out %1 characters"_s.arg(row.size())));
+
+        const WrappedText wrapped(name, font, 180, 2);
+        QVERIFY(!wrapped.lines().isEmpty());
+        QVERIFY2(visible(wrapped.lines().first()).startsWith(u"Skies Pro"_s),
+                 qPrintable(u"a card shows \"%1\""_s.arg(visible(wrapped.shownText()))));
+
+        QWidget holder;
+        auto* label = new ElidedLabel(&holder);
+        label->setText(name);
+        label->setGeometry(0, 0, 180, 30);
+        holder.resize(200, 40);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder, korvane::test::kUnhurriedWaitMs));
+        QTRY_VERIFY2(visible(label->shownText()).startsWith(u"Skies Pro"_s),
+                     qPrintable(u"a label shows \"%1\""_s.arg(visible(label->shownText()))));
     }
 
     // A divider draws one line across in the separator level, as tall as it is laid out (a page's is

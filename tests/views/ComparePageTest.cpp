@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Services.h"
 #include "app/SharedClients.h"
+#include "app/ShownText.h"
 #include "components/ContentUnavailableView.h"
 #include "components/Contrast.h"
 #include "components/StoreFailureNote.h"
@@ -26,6 +27,8 @@
 #include "views/compare/CompareExporter.h"
 #include "views/compare/CompareTable.h"
 #include "views/shell/Destinations.h"
+#include "views/shell/RootView.h"
+#include "views/shell/SidebarList.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -647,19 +650,52 @@ private slots:
     }
 
     // Each header cell stacks the icon, the whole name, the price and the remove button without
-    // overlap, for names of one line and of two; ctest runs this at scale 2 too.
+    // overlap, for names of one line, of two and of many, in the page a window of 1100 px gives and in
+    // the narrowest one; ctest runs this at scale 2 too.
+    void theHeaderShowsEachNameBelowItsIcon_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("width");
+        const QStringList ordinary{u"Notes"_s, u"Focus To-Do: Pomodoro Timer & Tasks"_s,
+                                   u"Clear \u2013 Tasks, Reminders & To-Do Lists"_s};
+        const QString marked =
+            u"Hname <b>BOLD</b> <a href=\"https://evil.example/\">LINK</a> "
+            u"<img src=\"/tmp/korvane-walk.png\"> &amp; \u202EREV\u202C \x1B[31mESC\x7F BS\x08\nFORGED"_s;
+        const QStringList long_{u"Notes"_s, marked, marked + u" "_s + marked};
+        // The page beside the sidebar in a window of 1100 px and in the narrowest window, and alone.
+        for (const int window : {1100, RootView::kMinimumWidth}) {
+            const int width = window - SidebarList::kIdealWidth;
+            QTest::addRow("names of one and two lines, window of %d px", window) << ordinary << width;
+            QTest::addRow("names of many lines, window of %d px", window) << long_ << width;
+        }
+        QTest::newRow("names of many lines, page of 1100 px") << long_ << 1100;
+    }
+
     void theHeaderShowsEachNameBelowItsIcon()
     {
-        const std::vector<std::string> names{"Notes", "Focus To-Do: Pomodoro Timer & Tasks",
-                                             "Clear – Tasks, Reminders & To-Do Lists"};
+        QFETCH(QStringList, names);
+        QFETCH(int, width);
         std::vector<CompareEntry> entries;
+        std::vector<std::string> shownNames;
+        // The store answers each name with a seller and a genre as long, which wrap in the table's rows.
+        m_fake->answerWith("/lookup", lookupAnswer([names](std::int64_t id) {
+                               const std::string name = names.value(static_cast<int>(id) - 1).toStdString();
+                               return nlohmann::json{
+                                   {"trackId", id},      {"trackName", name},         {"sellerName", name},
+                                   {"artistName", name}, {"primaryGenreName", name},  {"kind", "software"},
+                                   {"price", 0.99},      {"formattedPrice", "$0.99"}, {"currency", "USD"}}
+                                   .dump();
+                           }));
         std::int64_t id = 0;
-        for (const std::string& name : names) {
+        for (const QString& name : names) {
             answerCatalog(++id, 0);
-            entries.push_back(entry(id, name));
+            CompareEntry staged = entry(id, name.toStdString());
+            staged.app.sellerName = staged.app.artistName = staged.app.primaryGenreName = name.toStdString();
+            entries.push_back(staged);
+            shownNames.push_back(name.toStdString());
         }
         m_state->setCompareSelection(entries);
-        auto page = openDestination(QSize(1100, 800));
+        auto page = openDestination(QSize(width, 800));
         QVERIFY(page != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(page.get(), korvane::test::kUnhurriedWaitMs));
         QTRY_VERIFY(page->table() != nullptr && page->table()->isVisible() && !page->isLoadingPurchases());
@@ -668,7 +704,7 @@ private slots:
         QVERIFY(grid != nullptr);
         // Measured once the layout has settled: a name that wraps asks for another pass.
         QString fault;
-        QTRY_VERIFY2((fault = headerFault(*grid, names)).isEmpty(), qPrintable(fault));
+        QTRY_VERIFY2((fault = headerFault(*grid, shownNames)).isEmpty(), qPrintable(fault));
     }
 
     /// Empty while each header cell stacks its parts without overlap and stays above the table.
@@ -677,7 +713,7 @@ private slots:
         for (int column = 1; column <= static_cast<int>(names.size()); ++column) {
             QWidget* cell =
                 grid.itemAtPosition(0, column) != nullptr ? grid.itemAtPosition(0, column)->widget() : nullptr;
-            const QString name = QString::fromStdString(names[static_cast<std::size_t>(column - 1)]);
+            const QString name = ShownText::lineFrom(names[static_cast<std::size_t>(column - 1)]);
             if (cell == nullptr) {
                 return name + u": no header cell"_s;
             }
@@ -696,9 +732,24 @@ private slots:
                 }
                 previous = part;
             }
-            if (cell->geometry().bottom() > grid.cellRect(1, column).top()) {
+            // Read in the table's coordinates, wherever the button stands.
+            const auto inTable = [&grid](const QWidget& widget) {
+                return QRect(widget.mapTo(grid.parentWidget(), QPoint()), widget.size());
+            };
+            for (const auto* price : cell->findChildren<QLabel*>()) {
+                for (const auto* remove : grid.parentWidget()->findChildren<QWidget*>(u"removeCompareEntry"_s)) {
+                    if (remove->isVisible() && price->isVisible() && inTable(*remove).intersects(inTable(*price))) {
+                        return name + u": a remove button is drawn over \"%1\""_s.arg(price->text());
+                    }
+                }
+            }
+            // The divider under the header row, as laid out (the grid's cell rectangles are those of its
+            // last height-for-width question, not of its layout).
+            const QWidget* divider =
+                grid.itemAtPosition(2, 0) != nullptr ? grid.itemAtPosition(2, 0)->widget() : nullptr;
+            if (divider != nullptr && cell->geometry().bottom() >= divider->y()) {
                 return name + u": the header runs into the table (%1 below %2)"_s.arg(cell->geometry().bottom())
-                                  .arg(grid.cellRect(1, column).top());
+                                  .arg(divider->y());
             }
             if (previous == nullptr || previous->geometry().bottom() >= cell->height()) {
                 return name + u": the header cell cuts its last part"_s;

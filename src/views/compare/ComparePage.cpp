@@ -42,6 +42,22 @@ namespace korvane {
 
 namespace {
 
+/// What the area scrolls: kept at the size its layout asks for at its own width whenever the table's
+/// wrapped rows settle. Sized once, it could hold a table shorter than its rows need, which squeezed
+/// the header under them and drew a remove button over a price.
+class FittedHolder : public QWidget
+{
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = QWidget::event(event);
+        if (event->type() == QEvent::LayoutRequest) {
+            adjustSize();
+        }
+        return handled;
+    }
+};
+
 QString entryKeys(const std::vector<CompareEntry>& entries)
 {
     QStringList keys;
@@ -228,7 +244,7 @@ void ComparePage::showState()
     }
     const QPoint scrolled(m_scroll->horizontalScrollBar() ? m_scroll->horizontalScrollBar()->value() : 0,
                           m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0);
-    auto* holder = new QWidget;
+    auto* holder = new FittedHolder;
     holder->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(16, 16, 16, 16);
