@@ -5,7 +5,11 @@
 
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
 #include <QWidget>
 
 namespace korvane::AccessibleParts {
@@ -96,6 +100,61 @@ public:
     }
 };
 
+/// A button that opens its menu at once: Show Menu, the one action it offers, opens the menu (Qt's own
+/// interface offers it and does nothing).
+class MenuButtonInterface : public QAccessibleWidget
+{
+public:
+    explicit MenuButtonInterface(QToolButton* button)
+        : QAccessibleWidget(button, QAccessible::ButtonMenu)
+    {}
+
+    QToolButton* button() const { return static_cast<QToolButton*>(widget()); }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return withoutMnemonic(button()->text());
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State shown = QAccessibleWidget::state();
+        shown.hasPopup = true;
+        shown.pressed = button()->isDown();
+        return shown;
+    }
+
+    QStringList actionNames() const override
+    {
+        return button()->isEnabled() ? QStringList{showMenuAction()} : QStringList();
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == showMenuAction() && button()->isEnabled()) {
+            // Once the call returns: a menu runs until it closes, and the screen reader waits for its answer.
+            QMetaObject::invokeMethod(button(), &QToolButton::showMenu, Qt::QueuedConnection);
+        }
+    }
+
+private:
+    // "&&" is an ampersand as written; a single "&" marks the next letter's shortcut.
+    static QString withoutMnemonic(const QString& text)
+    {
+        QString plain;
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            if (text[at] == u'&' && at + 1 < text.size()) {
+                ++at;
+            }
+            plain += text[at];
+        }
+        return plain;
+    }
+};
+
 /// A window made of a plain widget is read as a window, as Qt reads its own main windows and dialogs.
 class PlainWindowInterface : public QAccessibleWidget
 {
@@ -127,6 +186,10 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object)
     if (auto* link = qobject_cast<LinkButton*>(widget)) {
         return new PressableInterface(link, QAccessible::Button);
     }
+    if (auto* button = qobject_cast<QToolButton*>(widget);
+        button != nullptr && button->menu() != nullptr && button->popupMode() == QToolButton::InstantPopup) {
+        return new MenuButtonInterface(button);
+    }
     // Only this application's own widgets: Qt's (a menu, a line edit) have interfaces of their own.
     const QMetaObject* type = widget->metaObject();
     if (type->superClass() == &QWidget::staticMetaObject && QByteArray(type->className()).startsWith("korvane::")) {
@@ -134,6 +197,29 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object)
     }
     return nullptr;
 }
+
+/// A button is given its menu after Qt made its interface (its title set first announces a change,
+/// which makes one): once the button shows, made as it is, the interface is made anew.
+class MenuButtonFollower : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* button = qobject_cast<QToolButton*>(watched);
+            if (button != nullptr && button->menu() != nullptr && button->popupMode() == QToolButton::InstantPopup) {
+                QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button);
+                if (made != nullptr && dynamic_cast<MenuButtonInterface*>(made) == nullptr) {
+                    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -143,6 +229,12 @@ void install()
         QAccessible::installFactory(interfaceFor);
         return true;
     }();
+    // The filter goes with its application object; a new one is followed anew.
+    static QPointer<MenuButtonFollower> follower;
+    if (follower == nullptr && qApp != nullptr) {
+        follower = new MenuButtonFollower(qApp);
+        qApp->installEventFilter(follower);
+    }
 }
 
 void markDecorative(QWidget& widget)

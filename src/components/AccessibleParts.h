@@ -6,8 +6,8 @@ class QWidget;
 namespace korvane {
 
 /// What a screen reader hears of the parts Qt's own interfaces read wrong: a link's title as written,
-/// a badge that takes no input as text rather than a button, a window made of a plain widget as a
-/// window, and decoration not at all. Main thread.
+/// a badge that takes no input as text rather than a button, a menu button whose Show Menu opens its
+/// menu, a window made of a plain widget as a window, and decoration not at all. Main thread.
 namespace AccessibleParts {
 
 /// Registers the interfaces with Qt once; every function here does it first, and so does each window

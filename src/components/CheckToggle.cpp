@@ -1,8 +1,12 @@
 #include "components/CheckToggle.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <memory>
 
 namespace korvane::CheckToggle {
 
@@ -24,6 +28,53 @@ bool handle(QEvent* event, QAbstractItemModel* model, const QModelIndex& index, 
         }
     }
     return false;
+}
+
+namespace {
+
+// Once the Toggle is done (unselecting the other rows first, then selecting one): the row it selected,
+// or the current row, which it unselected; nothing where the selection is the current row.
+void flipToggled(QAbstractItemView& view)
+{
+    const QModelIndex current = view.currentIndex();
+    const QModelIndexList selected = view.selectionModel()->selectedIndexes();
+    QModelIndex toggled;
+    if (selected.size() == 1 && selected.front() != current) {
+        toggled = selected.front();
+    } else if (selected.isEmpty() && current.isValid()) {
+        toggled = current;
+    }
+    if (!toggled.isValid() || !(toggled.flags() & Qt::ItemIsUserCheckable)) {
+        return;
+    }
+    const QPersistentModelIndex row = toggled;
+    const bool checked = row.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    view.model()->setData(row, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    if (row.isValid()) {
+        view.selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+} // namespace
+
+void followAccessibleToggle(QAbstractItemView& view)
+{
+    auto pending = std::make_shared<bool>(false);
+    QObject::connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, &view, [&view, pending] {
+        // A click or a key (Ctrl+Space, Ctrl+click) changes the selection as the user means it.
+        if (*pending || QGuiApplication::mouseButtons() != Qt::NoButton ||
+            QGuiApplication::keyboardModifiers() != Qt::NoModifier) {
+            return;
+        }
+        *pending = true;
+        QMetaObject::invokeMethod(
+            &view,
+            [&view, pending] {
+                *pending = false;
+                flipToggled(view);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace korvane::CheckToggle

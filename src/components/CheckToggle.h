@@ -3,6 +3,7 @@
 #include <QRect>
 
 class QAbstractItemModel;
+class QAbstractItemView;
 class QEvent;
 class QModelIndex;
 
@@ -11,5 +12,10 @@ class QModelIndex;
 namespace korvane::CheckToggle {
 
 bool handle(QEvent* event, QAbstractItemModel* model, const QModelIndex& index, const QRect& hit);
+
+/// A screen reader's Toggle on a row of `view` flips the row's check, as Space does, and makes the row
+/// current. (Qt's rows offer Toggle as selecting or unselecting the row, leaving the current row where it
+/// was; the mouse and the keys move both.)
+void followAccessibleToggle(QAbstractItemView& view);
 
 } // namespace korvane::CheckToggle

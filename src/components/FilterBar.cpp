@@ -475,6 +475,11 @@ void FilterBar::showFilters()
     const int active = m_filters.activeCount();
     m_filtersButton->setText(filtersButtonTitle(active));
     m_filtersButton->setIcon(IconTable::icon(filtersButtonSymbol(active).toStdString()));
+    // A chip removed from the keyboard goes with its filter: the keyboard stays in the bar, on the
+    // Filters button, before the chip goes (never on the next remove button, nor out of the bar).
+    if (KeyboardPlace::isIn(*m_chipRow)) {
+        KeyboardPlace::handTo({m_filtersButton});
+    }
     for (QWidget* chip : chipWidgets()) {
         m_chipLayout->removeWidget(chip);
         chip->deleteLater();

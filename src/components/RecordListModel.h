@@ -57,6 +57,15 @@ public:
         return parent.isValid() ? 0 : static_cast<int>(m_records.size());
     }
 
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        // A heading is read, never chosen: neither the keyboard nor a screen reader's Toggle selects it.
+        if (index.isValid() && data(index, IsHeaderRole).toBool()) {
+            return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+        }
+        return QAbstractListModel::flags(index);
+    }
+
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {

@@ -32,7 +32,7 @@ public:
         , m_filled(ReviewCardDelegate::filledStars(rating))
     {
         setFixedSize(5 * kCardStarSide + 4 * kCardStarGap, kCardStarSide);
-        setAccessibleName(ReviewCardDelegate::starsText(rating));
+        setAccessibleName(ReviewCardDelegate::ratingWords(rating));
     }
 
 protected:

@@ -114,6 +114,16 @@ QString ReviewCardDelegate::starsText(int rating)
     return QString(filled, QChar(0x2605)) + QString(5 - filled, QChar(0x2606));
 }
 
+QString ReviewCardDelegate::ratingWords(int rating)
+{
+    const int filled = filledStars(rating);
+    if (filled == 0) {
+        return QApplication::translate("ReviewsListView", "No rating");
+    }
+    return filled == 1 ? QApplication::translate("ReviewsListView", "1 star")
+                       : QApplication::translate("ReviewsListView", "%1 stars").arg(filled);
+}
+
 QString ReviewCardDelegate::byline(const AppReview& review)
 {
     const QString name = ShownText::lineFrom(review.userName);

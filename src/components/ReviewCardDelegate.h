@@ -20,6 +20,8 @@ public:
     static int filledStars(int rating);
     /// "★★★☆☆": the rating in stars as text.
     static QString starsText(int rating);
+    /// "3 stars", "1 star", "No rating": the rating as a screen reader says it.
+    static QString ratingWords(int rating);
     /// The reviewer's name, and "· edited" after it when the review was edited.
     static QString byline(const AppReview& review);
 

@@ -16,7 +16,10 @@ QVariant ReviewListModel::recordData(const AppReview& review, int, int role) con
     if (!review.title.empty()) {
         parts << ShownText::lineFrom(review.title);
     }
-    parts << ReviewCardDelegate::starsText(review.rating) << ShownText::from(review.body);
+    // Read aloud in words: a screen reader says "white star" five times for an empty row of stars.
+    parts << (role == Qt::AccessibleTextRole ? ReviewCardDelegate::ratingWords(review.rating)
+                                             : ReviewCardDelegate::starsText(review.rating))
+          << ShownText::from(review.body);
     if (review.developerResponse && !review.developerResponse->empty()) {
         parts << QCoreApplication::translate("ReviewsListView", "Developer Response: %1")
                      .arg(ShownText::from(*review.developerResponse));

@@ -22,9 +22,13 @@ void collectInLayoutOrder(const QLayout& layout, std::vector<QWidget*>& controls
         } else if (QWidget* widget = item->widget(); widget != nullptr && !widget->isWindow()) {
             const auto* area = qobject_cast<const QScrollArea*>(widget);
             const QWidget* holder = area != nullptr ? area->widget() : widget;
-            if (widget->focusPolicy() & Qt::TabFocus) {
+            const bool control = (widget->focusPolicy() & Qt::TabFocus) != 0;
+            // A part that holds the keyboard for its controls (a section while its content is made
+            // anew) stands before them: Tab goes on from it into the part.
+            if (control || widget->hasFocus()) {
                 controls.push_back(widget);
-            } else if (holder != nullptr && holder->layout() != nullptr) {
+            }
+            if (!control && holder != nullptr && holder->layout() != nullptr) {
                 collectInLayoutOrder(*holder->layout(), controls);
             }
         }

@@ -49,6 +49,8 @@
 #include "views/settings/UpdateActivitySettings.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -584,6 +586,38 @@ private slots:
         const int last = model.rowCount() - 1;
         QTest::keyClick(list, to == last ? Qt::Key_Up : Qt::Key_Down);
         QCOMPARE(list->currentIndex().row(), to == last ? to - 1 : to + 1);
+    }
+
+    // The Toggle a screen reader offers on a section's row hides the section and shows it again, as
+    // Space does, makes that row current, and leaves the other sections as they were. (Qt offers no
+    // Toggle that unselects the one selected row: the row shown selected is toggled by Space.)
+    void aScreenReadersToggleOnARowShowsOrHidesItsSection()
+    {
+        SettingsView view(*m_harness->context);
+        QListView* list = shownSectionList(view);
+        QVERIFY(list != nullptr);
+        auto& model = static_cast<DetailSectionListModel&>(*list->model());
+        list->setCurrentIndex(model.index(3));
+        const auto storedHidden = [this] {
+            return DetailLayout::decode(stored().string(SettingsKeys::detailSectionLayout.key).value_or("")).hidden();
+        };
+        const DetailSection fifth = model.sectionAt(5);
+        const DetailSection sixth = model.sectionAt(6);
+        const std::vector<std::pair<int, std::set<DetailSection>>> steps = {
+            {5, {fifth}}, {6, {fifth, sixth}}, {5, {sixth}}};
+        for (const auto& [row, hidden] : steps) {
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+            QVERIFY(table != nullptr && table->tableInterface() != nullptr);
+            QAccessibleInterface* cell = table->tableInterface()->cellAt(row, 0);
+            QVERIFY(cell != nullptr && cell->actionInterface() != nullptr);
+            QVERIFY(cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            QTRY_COMPARE(storedHidden(), hidden);
+            const bool shown = hidden.count(model.sectionAt(row)) == 0;
+            QCOMPARE(model.index(row).data(Qt::CheckStateRole).toInt(), int(shown ? Qt::Checked : Qt::Unchecked));
+            QCOMPARE(list->currentIndex().row(), row);
+            QVERIFY(list->selectionModel()->isSelected(model.index(row)));
+        }
     }
 
     // The pane's two buttons stand as far apart as a dialog's.

@@ -334,19 +334,31 @@ private slots:
     {
         QTest::addColumn<int>("rating");
         QTest::addColumn<QString>("stars");
-        QTest::newRow("none") << 0 << u"☆☆☆☆☆"_s;
-        QTest::newRow("below the scale") << -2 << u"☆☆☆☆☆"_s;
-        QTest::newRow("three") << 3 << u"★★★☆☆"_s;
-        QTest::newRow("five") << 5 << u"★★★★★"_s;
-        QTest::newRow("above the scale") << 9 << u"★★★★★"_s;
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("none") << 0 << u"☆☆☆☆☆"_s << u"No rating"_s;
+        QTest::newRow("below the scale") << -2 << u"☆☆☆☆☆"_s << u"No rating"_s;
+        QTest::newRow("one") << 1 << u"★☆☆☆☆"_s << u"1 star"_s;
+        QTest::newRow("three") << 3 << u"★★★☆☆"_s << u"3 stars"_s;
+        QTest::newRow("five") << 5 << u"★★★★★"_s << u"5 stars"_s;
+        QTest::newRow("above the scale") << 9 << u"★★★★★"_s << u"5 stars"_s;
     }
 
     void reviewCardTextsClampAndMarkEdits()
     {
         QFETCH(int, rating);
         QFETCH(QString, stars);
+        QFETCH(QString, heard);
         QCOMPARE(ReviewCardDelegate::starsText(rating), stars);
         AppReview review;
+        review.rating = rating;
+        review.body = "Body.";
+        // The list shows the stars; a screen reader hears the rating in words, never a row of star signs.
+        ReviewListModel model;
+        model.setRecords({review});
+        QVERIFY(model.index(0).data(Qt::DisplayRole).toString().contains(stars));
+        const QString read = model.index(0).data(Qt::AccessibleTextRole).toString();
+        QVERIFY2(read.contains(heard) && !read.contains(QChar(0x2606)) && !read.contains(QChar(0x2605)),
+                 qPrintable(read));
         review.userName = "Sam";
         QCOMPARE(ReviewCardDelegate::byline(review), u"Sam"_s);
         review.isEdited = true;

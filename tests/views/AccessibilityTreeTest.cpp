@@ -8,6 +8,7 @@
 #include "app/KorvaneApp.h"
 #include "app/Services.h"
 #include "app/SharedClients.h"
+#include "components/AccessibleParts.h"
 #include "components/FilterBar.h"
 #include "components/FilterForm.h"
 #include "components/PlatformPicker.h"
@@ -48,19 +49,24 @@
 #include "views/shell/RootView.h"
 #include "views/shell/SidebarList.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace korvane;
@@ -259,14 +265,186 @@ QStringList unheardControls(QWidget& root)
             continue;
         }
         auto* widget = qobject_cast<QWidget*>(part.object);
+        const QString where = widget != nullptr ? describe(*widget) : u"a part of role %1"_s.arg(int(part.role));
         if (widget != nullptr && widget->focusProxy() != nullptr) {
+            // Heard as the part it hands the keyboard to; a screen reader still meets it on its way.
+            if (part.focusable && part.role == QAccessible::Client && part.name.trimmed().isEmpty()) {
+                faults << where + u" is a focusable filler without a name"_s;
+            }
             continue;
         }
-        const QString where = widget != nullptr ? describe(*widget) : u"a part of role %1"_s.arg(int(part.role));
         if (part.role == QAccessible::Graphic) {
             faults << where + u" offering [%1] reads as a picture"_s.arg(part.actions.join(u", "));
         } else if (part.name.trimmed().isEmpty()) {
             faults << where + u" offering [%1] has no name"_s.arg(part.actions.join(u", "));
+        }
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
+/// The rows of `view` its keys reach: Home, then Down to the end. A list laid out as a grid of icons
+/// moves by its rows and columns, which this does not follow: none for it.
+std::optional<QSet<int>> rowsKeysReach(QAbstractItemView& view)
+{
+    auto* list = qobject_cast<QListView*>(&view);
+    if (view.model() == nullptr || (list != nullptr && list->viewMode() != QListView::ListMode)) {
+        return std::nullopt;
+    }
+    const QPersistentModelIndex start = view.currentIndex();
+    QSet<int> reached;
+    QTest::keyClick(&view, Qt::Key_Home);
+    for (int step = 0; step <= view.model()->rowCount() && view.model() != nullptr; ++step) {
+        if (view.currentIndex().isValid()) {
+            reached.insert(view.currentIndex().row());
+        }
+        QTest::keyClick(&view, Qt::Key_Down);
+    }
+    if (start.isValid()) {
+        view.setCurrentIndex(start);
+    }
+    return reached;
+}
+
+/// Performs `action` and waits until `done`; whether it came.
+bool actsWithin(QAccessibleActionInterface& actions, const QString& action, const std::function<bool()>& done)
+{
+    actions.doAction(action);
+    return QTest::qWaitFor(done, 2000);
+}
+
+/// What the Toggle a screen reader offers on the rows of `view` fails to do: a row with a check flips
+/// it (and back), and a row the keys never reach (a heading) takes no keyboard and offers no Toggle.
+QStringList rowActionFaults(QAbstractItemView& view)
+{
+    QStringList faults;
+    const QPointer<QAbstractItemView> guarded = &view;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&view);
+    if (table == nullptr || table->tableInterface() == nullptr || view.model() == nullptr) {
+        return faults;
+    }
+    const std::optional<QSet<int>> reached = rowsKeysReach(view);
+    const QString where = describe(view);
+    const auto cellAt = [guarded](int row) -> QAccessibleInterface* {
+        QAccessibleInterface* list = guarded != nullptr ? QAccessible::queryAccessibleInterface(guarded) : nullptr;
+        return list != nullptr && list->tableInterface() != nullptr ? list->tableInterface()->cellAt(row, 0) : nullptr;
+    };
+    for (int row = 0; guarded != nullptr && row < std::min(view.model()->rowCount(), 40); ++row) {
+        QAccessibleInterface* cell = cellAt(row);
+        QAccessibleActionInterface* actions = cell != nullptr ? cell->actionInterface() : nullptr;
+        if (actions == nullptr || cell->state().invisible ||
+            !actions->actionNames().contains(QAccessibleActionInterface::toggleAction())) {
+            continue;
+        }
+        const QString name = cell->text(QAccessible::Name).section(u'\n', 0, 0);
+        const QAccessible::State state = cell->state();
+        if (state.focusable && reached && !reached->contains(row)) {
+            faults << u"%1: the row \"%2\" takes the keyboard and offers Toggle, but its keys never come to it"_s.arg(
+                where, name);
+        }
+        if (state.checkable) {
+            const bool before = state.checked;
+            const auto flipped = [&cellAt, row](bool from) {
+                return [&cellAt, row, from] {
+                    QAccessibleInterface* now = cellAt(row);
+                    return now != nullptr && bool(now->state().checked) != from;
+                };
+            };
+            if (!actsWithin(*actions, QAccessibleActionInterface::toggleAction(), flipped(before))) {
+                faults << u"%1: Toggle on \"%2\" leaves it %3"_s.arg(where, name,
+                                                                     before ? u"checked"_s : u"unchecked"_s);
+            } else if (QAccessibleInterface* again = cellAt(row); again != nullptr && again->actionInterface()) {
+                static_cast<void>(actsWithin(*again->actionInterface(), QAccessibleActionInterface::toggleAction(),
+                                             flipped(!before)));
+            }
+        }
+    }
+    return faults;
+}
+
+/// What an action a screen reader offers on a control fails to do: Show Menu opens a menu, Toggle on
+/// a check box or switch turns it over (and back), and Press is offered only by a control in use.
+QString controlActionFault(QWidget& control, QAccessibleActionInterface& actions)
+{
+    const QStringList offered = actions.actionNames();
+    const QString where = describe(control);
+    if (offered.contains(QAccessibleActionInterface::pressAction()) && !control.isEnabled()) {
+        return where + u" offers Press while out of use"_s;
+    }
+    if (offered.contains(QAccessibleActionInterface::showMenuAction())) {
+        // A menu that runs until it closes is closed as it shows.
+        bool opened = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&opened] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                opened = true;
+                popup->close();
+            }
+        });
+        closer.start(10);
+        actions.doAction(QAccessibleActionInterface::showMenuAction());
+        const bool shown = QTest::qWaitFor([&opened] { return opened; }, 1000);
+        closer.stop();
+        if (!shown) {
+            return where + u" offers Show Menu but opens none"_s;
+        }
+    }
+    auto* button = qobject_cast<QAbstractButton*>(&control);
+    const bool exclusive = button != nullptr && (button->group() != nullptr || button->autoExclusive());
+    if (offered.contains(QAccessibleActionInterface::toggleAction()) && button != nullptr && button->isCheckable() &&
+        !exclusive && button->isEnabled()) {
+        const QPointer<QAbstractButton> guarded = button;
+        const bool before = button->isChecked();
+        const auto turned = [guarded](bool from) {
+            return [guarded, from] {
+                return guarded == nullptr || guarded->isChecked() != from;
+            };
+        };
+        if (!actsWithin(actions, QAccessibleActionInterface::toggleAction(), turned(before))) {
+            return where + (before ? u" stays checked on Toggle"_s : u" stays unchecked on Toggle"_s);
+        }
+        if (guarded != nullptr) {
+            static_cast<void>(actsWithin(actions, QAccessibleActionInterface::toggleAction(), turned(!before)));
+        }
+    }
+    return {};
+}
+
+/// Each action offered under `root` that does not do what it names, on the controls a user reaches.
+QStringList actionFaults(QWidget& root)
+{
+    QStringList faults;
+    // A dialog a control opens on the way (a confirmation) is answered No.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->reject();
+        }
+    });
+    closer.start(50);
+    for (QAbstractItemView* view : root.findChildren<QAbstractItemView*>()) {
+        if (view->isVisible() && view->isEnabled() && view->focusPolicy() != Qt::NoFocus) {
+            faults << rowActionFaults(*view);
+        }
+    }
+    QList<QPointer<QWidget>> controls;
+    for (QWidget* widget : root.findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractItemView*>(widget) == nullptr) {
+            controls << widget;
+        }
+    }
+    for (const QPointer<QWidget>& control : controls) {
+        if (control == nullptr || !control->isVisible() || AccessibleParts::isDecorative(*control)) {
+            continue;
+        }
+        QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(control);
+        QAccessibleActionInterface* actions = interface != nullptr ? interface->actionInterface() : nullptr;
+        if (actions == nullptr || interface->state().invisible || actions->actionNames().isEmpty()) {
+            continue;
+        }
+        const QString fault = controlActionFault(*control, *actions);
+        if (!fault.isEmpty()) {
+            faults << fault;
         }
     }
     faults.removeDuplicates();
@@ -947,6 +1125,8 @@ class AccessibilityTreeTest : public QObject
         alert.kindRaw = "priceDrop";
         alert.oldPriceText = "$4.99";
         alert.newPriceText = "$0.99";
+        // Under "Today".
+        alert.date = Date::now();
         library().insert(alert);
         library().save();
         ITunesApp priced = test::appRecord(21, "Sketch", 4.99);
@@ -1063,6 +1243,9 @@ private slots:
             case SidebarItem::myApps:
                 shownLast = u"myAppsSearch"_s;
                 break;
+            case SidebarItem::alerts:
+                shownLast = u"alertsList"_s;
+                break;
             default:
                 break;
             }
@@ -1099,6 +1282,42 @@ private slots:
             },
             3000);
         QVERIFY2(heard, qPrintable(faults.join(u"; "_s)));
+    }
+
+    void everyActionDoesWhatItNames_data() { everyControlIsHeard_data(); }
+
+    // Every action a screen reader offers on a control of the page does what it names: Toggle on a row
+    // with a check turns it over, and is offered only on a row the keys reach; Toggle on a check box
+    // turns it over; Show Menu opens a menu; Press is offered only by a control in use.
+    void everyActionDoesWhatItNames()
+    {
+        QFETCH(Place, place);
+        QFETCH(int, which);
+        QFETCH(QString, shownLast);
+        start();
+        fillLibrary();
+        const QPointer<QWidget> root = open(place, which);
+        QVERIFY2(root != nullptr, "the page did not open");
+        if (!shownLast.isEmpty()) {
+            QTRY_VERIFY2(root != nullptr && root->findChild<QWidget*>(shownLast) != nullptr &&
+                             root->findChild<QWidget*>(shownLast)->isVisible(),
+                         qPrintable(shownLast + u" never showed"_s));
+        }
+        // The page as it settles: every part heard, and its lists filled (an empty one stays so).
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                if (root == nullptr || !unheardControls(*root).isEmpty()) {
+                    return root == nullptr;
+                }
+                const QList<QAbstractItemView*> lists = root->findChildren<QAbstractItemView*>();
+                return std::all_of(lists.begin(), lists.end(), [](const QAbstractItemView* list) {
+                    return !list->isVisible() || (list->model() != nullptr && list->model()->rowCount() > 0);
+                });
+            },
+            3000));
+        QVERIFY2(root != nullptr, "the page went");
+        const QStringList faults = actionFaults(*root);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
     }
 
     void aSidebarRowsActionOpensItsPage_data()

@@ -665,6 +665,15 @@ private slots:
             chips << chip->text();
         }
         QCOMPARE(chips, (QStringList{"Not installed", "Added manually", "iPad", "Was paid", "Over 1 GB", "App 10"}));
+        // Each chip reads what Space on it does, apart from the platform segment of the same title.
+        QStringList heard;
+        for (const QToolButton* chip : page.filterBar().chips()) {
+            heard << chip->accessibleName();
+        }
+        QCOMPARE(heard, (QStringList{"Remove Not installed", "Remove Added manually", "Remove iPad", "Remove Was paid",
+                                     "Remove Over 1 GB", "Remove App 10"}));
+        QCOMPARE(page.filterBar().platformSegment(OwnedFilters::PlatformFilter::ipad)->accessibleName(),
+                 QString("iPad"));
         QVERIFY(page.filterBar().platformSegment(OwnedFilters::PlatformFilter::ipad)->isChecked());
 
         // The search counts in the count text too.

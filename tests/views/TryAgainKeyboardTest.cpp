@@ -50,7 +50,9 @@
 #include "views/deals/DealsToolbar.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/sections/StorefrontComparisonSection.h"
+#include "views/detail/sections/StorefrontPriceGrid.h"
 #include "views/developer/DeveloperPage.h"
+#include "views/myapps/MyAppsFilterBar.h"
 #include "views/myapps/MyAppsPage.h"
 #include "views/reviews/AllReviewsPage.h"
 #include "views/search/QuickSearchPalette.h"
@@ -72,6 +74,8 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -253,6 +257,16 @@ QAbstractButton* tryAgainIn(const QWidget* area, const QString& told = {})
     return nullptr;
 }
 
+/// How far the innermost scroll area round the page's controls is scrolled down.
+int pageScroll(const QWidget& page)
+{
+    int down = 0;
+    for (const QScrollArea* area : page.findChildren<QScrollArea*>()) {
+        down = std::max(down, area->verticalScrollBar()->value());
+    }
+    return down;
+}
+
 /// Space on the control where the keyboard landed; the menu or dialog it opens is closed again.
 void pressSpaceOn(QWidget& control)
 {
@@ -402,6 +416,10 @@ class TryAgainKeyboardTest : public QObject
         /// Whether the keyboard is where it must land; `controlArea` is the widget the control stood in.
         std::function<bool(const QWidget* controlArea, const QWidget& focus)> landed;
         QString where;
+        /// The work the press started is done and shown.
+        std::function<bool()> settled = [] {
+            return true;
+        };
     };
 
     /// Lands inside the page, on none of its removals.
@@ -420,6 +438,35 @@ class TryAgainKeyboardTest : public QObject
         const QPointer<QWidget> guarded = page;
         return [guarded](const QWidget*, const QWidget& focus) {
             return guarded != nullptr && within(guarded->findChild<Section*>(), focus);
+        };
+    }
+
+    /// Price by Storefront's comparison has gone on: its content made anew with a progress line, or
+    /// its grid shown with the comparison run.
+    static std::function<bool()> comparisonGoneOn(QWidget* page)
+    {
+        const QPointer<QWidget> guarded = page;
+        auto seen = std::make_shared<std::vector<QPointer<QWidget>>>();
+        const std::function<bool()> shown = comparisonShown(page);
+        return [guarded, seen, shown] {
+            auto* section = guarded != nullptr ? guarded->findChild<StorefrontComparisonSection*>() : nullptr;
+            QWidget* progress = section != nullptr ? section->findChild<QWidget*>(u"comparisonProgress"_s) : nullptr;
+            if (progress != nullptr && std::find(seen->begin(), seen->end(), progress) == seen->end()) {
+                seen->emplace_back(progress);
+            }
+            return !seen->empty() || shown();
+        };
+    }
+
+    /// Price by Storefront shows its grid, its comparison run.
+    static std::function<bool()> comparisonShown(QWidget* page)
+    {
+        const QPointer<QWidget> guarded = page;
+        return [guarded] {
+            auto* section = guarded != nullptr ? guarded->findChild<StorefrontComparisonSection*>() : nullptr;
+            auto* grid = section != nullptr ? section->findChild<StorefrontPriceGrid*>() : nullptr;
+            return grid != nullptr && grid->isVisible() &&
+                   section->findChild<QWidget*>(u"comparisonProgress"_s) == nullptr;
         };
     }
 
@@ -499,14 +546,21 @@ class TryAgainKeyboardTest : public QObject
             }
             m_korvane->appState().setCompareSelection(entries);
             QWidget* page = showDestination(SidebarItem::compare);
-            Opened opened{page, pageTryAgain(page), {}, {}, u"Export PDF"_s};
+            Opened opened{page, pageTryAgain(page), {}, {}, u"a column's name"_s};
             opened.answerAgain = [this] {
                 for (std::int64_t id : {101, 102, 103}) {
                     m_web->answer(keysCatalogApp(id), catalogAnswer(id));
                 }
             };
-            opened.landed = [](const QWidget*, const QWidget& focus) {
-                return focus.objectName() == u"exportComparison"_s;
+            // Export waits for the in-app purchases: the table's first column name takes the keyboard.
+            const QPointer<QWidget> guarded = page;
+            opened.landed = [guarded](const QWidget*, const QWidget& focus) {
+                return guarded != nullptr && focus.objectName() == u"openCompareEntry"_s &&
+                       within(guarded->findChild<QWidget*>(u"compareGrid"_s), focus);
+            };
+            opened.settled = [guarded] {
+                auto* exporting = guarded != nullptr ? guarded->findChild<QWidget*>(u"exportComparison"_s) : nullptr;
+                return exporting != nullptr && exporting->isEnabled();
             };
             return opened;
         }
@@ -583,6 +637,7 @@ class TryAgainKeyboardTest : public QObject
                                                         : nullptr;
                           },
                           [] {}, inSection<StorefrontComparisonSection>(page), u"Price by Storefront"_s};
+            opened.settled = comparisonShown(page);
             return opened;
         }
         case KeyPlace::priceByStorefront: {
@@ -600,6 +655,8 @@ class TryAgainKeyboardTest : public QObject
                           {},
                           inSection<StorefrontComparisonSection>(page),
                           u"Price by Storefront"_s};
+            // Asked again, the failed storefronts wait for the lookup service's window.
+            opened.settled = comparisonGoneOn(page);
             // The United Kingdom fails the first comparison.
             m_web->answerWith("/lookup", [failing](const test::RecordedRequest& request) {
                 return test::queryValue(request, "country") == "gb" ? failing
@@ -962,11 +1019,75 @@ private slots:
         }
     }
 
+    void theKeyboardGoesOnceToTheSectionActedIn_data()
+    {
+        QTest::addColumn<KeyPlace>("place");
+        QTest::newRow("Compare, Try Again while the purchases load") << KeyPlace::compareCatalog;
+        QTest::newRow("app page, Price by Storefront's Try Again") << KeyPlace::priceByStorefront;
+        QTest::newRow("app page, Compare Storefronts") << KeyPlace::priceByStorefrontCompare;
+    }
+
+    // Tab to the control and Space: from the press until the answers are shown, the keyboard moves
+    // once, straight to one control that is in use as it arrives, inside the section the user acted
+    // in, and stays there; a screen reader announces nothing on the way.
+    void theKeyboardGoesOnceToTheSectionActedIn()
+    {
+        QFETCH(KeyPlace, place);
+        const test::ShortStoreWaits shortWaits;
+        Opened opened = open(place);
+        QVERIFY2(opened.page != nullptr, "the place did not open");
+        QWidget& window = *opened.page->window();
+        QTRY_VERIFY_WITH_TIMEOUT(opened.control() != nullptr, test::kUnhurriedWaitMs);
+        QVERIFY(QTest::qWaitForWindowActive(&window, test::kUnhurriedWaitMs));
+        QVERIFY2(tabTo(window, opened.control),
+                 qPrintable(u"Tab never reaches the control; the keyboard is on "_s + keyboardName()));
+        opened.answerAgain();
+        const QPointer<QWidget> pressed = QApplication::focusWidget();
+        const QPointer<QWidget> controlArea = pressed->parentWidget();
+        const int scrolled = pageScroll(*opened.page);
+
+        struct Visit
+        {
+            QPointer<QWidget> widget;
+            QString name;
+            bool inUse;
+        };
+
+        std::vector<Visit> visits;
+        QObject listening;
+        connect(qApp, &QApplication::focusChanged, &listening, [&visits](QWidget*, QWidget* now) {
+            visits.push_back({now, now != nullptr ? test::controlName(*now) : u"nothing"_s,
+                              now != nullptr && now->isVisible() && now->isEnabled()});
+        });
+        QTest::keyClick(pressed, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(pressed == nullptr || !pressed->isVisible(), test::kUnhurriedWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(opened.settled(), test::kUnhurriedWaitMs);
+        // What the last change left to be done once control is back in the event loop.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        listening.disconnect();
+
+        QStringList path;
+        for (const Visit& visit : visits) {
+            path << visit.name;
+        }
+        const QString told = u"the keyboard went "_s + (path.isEmpty() ? u"nowhere"_s : path.join(u" → "_s));
+        QVERIFY2(visits.size() == 1, qPrintable(told));
+        const Visit& landed = visits.front();
+        QVERIFY2(landed.inUse, qPrintable(told + u", out of use as it arrived"_s));
+        QVERIFY2(landed.widget != nullptr && opened.landed(controlArea, *landed.widget),
+                 qPrintable(told + u", not to "_s + opened.where));
+        QVERIFY2(QApplication::focusWidget() == landed.widget, qPrintable(u"the keyboard is on "_s + keyboardName()));
+        QVERIFY2(!removes(*landed.widget), qPrintable(told));
+        QCOMPARE(pageScroll(*opened.page), scrolled);
+    }
+
     void noRemovalTakesTheKeyboardAfterAnother_data()
     {
         QTest::addColumn<QString>("place");
         QTest::newRow("Compare, an app's remove button") << "compare";
         QTest::newRow("Search, a filter's remove button") << "filters";
+        QTest::newRow("My Apps, a filter's chip") << "myApps";
     }
 
     // A remove button pressed from the keyboard goes with what it removed, and the part round it is
@@ -979,6 +1100,8 @@ private slots:
         QPointer<QWidget> area;
         std::function<QAbstractButton*()> removal;
         std::function<std::size_t()> count;
+        // The page's search field, which a Space there would type into.
+        QPointer<QWidget> field;
         if (place == u"compare"_s) {
             std::vector<CompareEntry> entries;
             for (std::int64_t id : {101, 102, 103}) {
@@ -989,6 +1112,21 @@ private slots:
             area = showDestination(SidebarItem::compare);
             count = [this] {
                 return m_korvane->appState().compareSelection().size();
+            };
+        } else if (place == u"myApps"_s) {
+            OwnedApp owned(test::appRecord(101, "App 101", 0.99), Platform::iphone, "us", true, std::nullopt);
+            library().insert(owned);
+            library().save();
+            auto* page = qobject_cast<MyAppsPage*>(showDestination(SidebarItem::myApps));
+            QVERIFY(page != nullptr);
+            OwnedFilters filters;
+            filters.status = OwnedFilters::StatusFilter::notInstalled;
+            filters.platform = OwnedFilters::PlatformFilter::iphone;
+            page->setFilters(filters);
+            area = &page->filterBar();
+            field = &page->searchField();
+            count = [page] {
+                return static_cast<std::size_t>(page->filterBar().chips().size());
             };
         } else {
             m_web->answer("/search", searchFound(1, false));
@@ -1004,6 +1142,7 @@ private slots:
             filters.maxPrice = 5;
             pipeline->setFilters(filters);
             area = bar;
+            field = page->searchField().lineEdit();
             count = [bar] {
                 const AppFilters& now = bar->filters();
                 return std::size_t(now.price != PriceFilter::any) + std::size_t(now.maxPrice.has_value());
@@ -1025,19 +1164,30 @@ private slots:
                  qPrintable(u"Tab never reaches a remove button; the keyboard is on "_s + keyboardName()));
         const std::size_t before = count();
         const QPointer<QWidget> pressed = QApplication::focusWidget();
+        QStringList visited;
+        QObject listening;
+        connect(qApp, &QApplication::focusChanged, &listening, [&visited](QWidget*, QWidget* now) {
+            visited << (now != nullptr ? test::controlName(*now) : u"nothing"_s);
+        });
         QTest::keyClick(pressed, Qt::Key_Space);
         QTRY_COMPARE(count(), before - 1);
         QTRY_VERIFY(pressed == nullptr || !pressed->isVisible());
 
         QWidget* page = stack().currentPage();
-        const auto landed = [page, &window] {
+        // A filter's removal leaves the keyboard in the bar of the filters it stood in.
+        QWidget* home = place == u"compare"_s ? page : area.data();
+        const auto landed = [home, &window] {
             QWidget* focus = QApplication::focusWidget();
-            return focus != nullptr && focus != &window && page->isAncestorOf(focus);
+            return focus != nullptr && focus != &window && home->isAncestorOf(focus);
         };
         QVERIFY2(QTest::qWaitFor(landed, test::kUnhurriedWaitMs),
-                 qPrintable(u"the keyboard is on "_s + keyboardName() + u", not on a control of the page"_s));
+                 qPrintable(u"the keyboard is on "_s + keyboardName() + u", not on a control of "_s +
+                            (home == page ? u"the page"_s : u"the filter bar"_s) + u"; it went through "_s +
+                            visited.join(u" → "_s)));
         QWidget* focus = QApplication::focusWidget();
         QVERIFY2(!removes(*focus), qPrintable(u"the keyboard is on "_s + keyboardName()));
+        QVERIFY2(field == nullptr || !visited.contains(test::controlName(*field)),
+                 qPrintable(u"the keyboard went through the search field: "_s + visited.join(u" → "_s)));
         const QString ring = ringFault(*focus);
         QVERIFY2(ring.isEmpty(), qPrintable(ring));
         pressSpaceOn(*focus);

@@ -118,8 +118,9 @@ ComparePage::ComparePage(const PageContext& context, QWidget* parent)
     // The bands lie on the window's background, as the rest of the page.
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content->addWidget(m_scroll);
-    // The table's only controls remove its columns: the keyboard goes to the page's first control.
-    m_failureNote->setKeyboardHeir(*m_export);
+    // The table's first column name, which the table keeps as it is refreshed and Export waits for the
+    // in-app purchases: Try Again leaves the keyboard on it once, as the answers come.
+    m_failureNote->setKeyboardHeir(*m_scroll);
     RecordListLayout::pageColumn(*this, bar, body);
 
     connect(&m_context.appState, &AppState::compareSelectionChanged, this, [this] {
@@ -242,15 +243,23 @@ void ComparePage::showState()
         emit shownChanged();
         return;
     }
+    const CompareTable::Content content{entries, m_purchases, m_isLoadingPurchases, m_purchaseFailures};
+    if (m_table != nullptr && m_table->showsColumns(entries) && KeyboardPlace::isIn(*m_table)) {
+        // The same columns with the keyboard on one: the table keeps its controls, and the keyboard,
+        // where they are.
+        m_table->setContent(content);
+        m_table->parentWidget()->adjustSize();
+        m_content->setCurrentWidget(m_scroll);
+        emit shownChanged();
+        return;
+    }
     const QPoint scrolled(m_scroll->horizontalScrollBar() ? m_scroll->horizontalScrollBar()->value() : 0,
                           m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0);
     auto* holder = new FittedHolder;
     holder->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(16, 16, 16, 16);
-    m_table =
-        new CompareTable(CompareTable::Medium::screen, {entries, m_purchases, m_isLoadingPurchases, m_purchaseFailures},
-                         m_context.images, holder);
+    m_table = new CompareTable(CompareTable::Medium::screen, content, m_context.images, holder);
     connect(m_table, &CompareTable::removeRequested, this, &ComparePage::removeEntry);
     // In the storefront and platform the entry was staged in.
     connect(m_table, &CompareTable::openRequested, this, [this](const CompareEntry& entry) {

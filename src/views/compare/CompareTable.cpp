@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 namespace korvane {
 
@@ -79,6 +81,9 @@ void tint(QLabel& label, QColor color)
     label.setPalette(palette);
 }
 
+// The row the facts start in, below the names, the remove buttons and the divider.
+constexpr int kFirstFactRow = 3;
+
 } // namespace
 
 CompareTable::CompareTable(Medium medium, Content content, ImageLoader& loader, QWidget* parent)
@@ -86,8 +91,9 @@ CompareTable::CompareTable(Medium medium, Content content, ImageLoader& loader, 
     , m_medium(medium)
     , m_content(std::move(content))
     , m_loader(loader)
+    , m_grid(new QGridLayout(this))
 {
-    auto* grid = new QGridLayout(this);
+    QGridLayout* grid = m_grid;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(0);
@@ -97,8 +103,34 @@ CompareTable::CompareTable(Medium medium, Content content, ImageLoader& loader, 
     }
     addHeader(*grid);
     grid->addWidget(RecordListLayout::divider(this), 2, 0, 1, -1);
-    addRows(*grid, 3);
+    addRows(*grid, kFirstFactRow);
     setFixedWidth(static_cast<int>(kLabelWidth + kColumnWidth * static_cast<double>(m_content.entries.size())));
+}
+
+bool CompareTable::showsColumns(const std::vector<CompareEntry>& entries) const
+{
+    return std::equal(entries.begin(), entries.end(), m_content.entries.begin(), m_content.entries.end(),
+                      [](const CompareEntry& one, const CompareEntry& other) { return one.id() == other.id(); });
+}
+
+void CompareTable::setContent(Content content)
+{
+    m_content = std::move(content);
+    for (std::size_t column = 0; column < m_headers.size() && column < m_content.entries.size(); ++column) {
+        showHeader(m_headers[column], m_content.entries[column]);
+    }
+    for (int item = m_grid->count() - 1; item >= 0; --item) {
+        int row = 0;
+        int column = 0;
+        int rows = 0;
+        int columns = 0;
+        m_grid->getItemPosition(item, &row, &column, &rows, &columns);
+        if (row >= kFirstFactRow) {
+            std::unique_ptr<QLayoutItem> taken(m_grid->takeAt(item));
+            delete taken->widget();
+        }
+    }
+    addRows(*m_grid, kFirstFactRow);
 }
 
 QFont CompareTable::sized(double paperPoints, QFont::Weight weight) const
@@ -113,33 +145,57 @@ QFont CompareTable::sized(double paperPoints, QFont::Weight weight) const
 void CompareTable::addHeader(QGridLayout& grid)
 {
     grid.addWidget(new QWidget(this), 0, 0);
-    int column = 1;
-    for (const CompareEntry& entry : m_content.entries) {
-        grid.addWidget(headerCell(entry), 0, column++, Qt::AlignTop | Qt::AlignHCenter);
+    const int columns = static_cast<int>(m_content.entries.size());
+    for (int column = 0; column < columns; ++column) {
+        grid.addWidget(headerCell(static_cast<std::size_t>(column)), 0, column + 1, Qt::AlignTop | Qt::AlignHCenter);
     }
     if (onPaper()) {
         return;
     }
     // The remove buttons stand in a row of their own below the names, added after them, so that Tab
     // (which follows the layout's order) reads the names first, then the buttons, as the eye does.
-    column = 1;
-    for (const CompareEntry& entry : m_content.entries) {
-        grid.addWidget(removeButton(entry), 1, column++, Qt::AlignTop | Qt::AlignHCenter);
+    for (int column = 0; column < columns; ++column) {
+        grid.addWidget(removeButton(static_cast<std::size_t>(column)), 1, column + 1, Qt::AlignTop | Qt::AlignHCenter);
     }
 }
 
-QWidget* CompareTable::removeButton(const CompareEntry& entry)
+// A column's controls act on the entry it shows when pressed, as its records are refreshed.
+QWidget* CompareTable::removeButton(std::size_t column)
 {
     auto* remove = new ClearFieldButton(this);
     remove->setObjectName(QStringLiteral("removeCompareEntry"));
-    remove->setAccessibleName(tr("Remove %1 from Compare").arg(ShownText::lineFrom(entry.app.trackName)));
+    remove->setAccessibleName(
+        tr("Remove %1 from Compare").arg(ShownText::lineFrom(m_content.entries[column].app.trackName)));
     remove->setToolTip(remove->accessibleName());
-    connect(remove, &QToolButton::clicked, this, [this, entry] { emit removeRequested(entry); });
+    connect(remove, &QToolButton::clicked, this, [this, column] {
+        if (column < m_content.entries.size()) {
+            emit removeRequested(m_content.entries[column]);
+        }
+    });
     return remove;
 }
 
-QWidget* CompareTable::headerCell(const CompareEntry& entry)
+void CompareTable::showHeader(const Header& header, const CompareEntry& entry)
 {
+    const QString name = ShownText::lineFrom(entry.app.trackName);
+    header.title->setText(name);
+    // Read as written: a name's "&" is no mnemonic.
+    header.title->setAccessibleName(name);
+    header.title->setToolTip(CompareColumnTitle::tr("Open %1").arg(name));
+    header.artwork->setUrl(AppArtwork::artworkUrl(entry.app));
+    header.price->setText(ShownText::line(QString::fromStdString(entry.app.priceText())));
+    if (!entry.app.price || *entry.app.price == 0) {
+        tint(*header.price, Theme::green(palette()));
+    } else {
+        // The colour of the window round it, in light and dark alike.
+        header.price->setPalette(QPalette());
+    }
+    header.cell->setMinimumHeight(header.cell->heightForWidth(header.cell->width()));
+}
+
+QWidget* CompareTable::headerCell(std::size_t column)
+{
+    const CompareEntry& entry = m_content.entries[column];
     const ITunesApp& app = entry.app;
     auto* cell = new QWidget(this);
     cell->setFixedWidth(static_cast<int>(kColumnWidth));
@@ -156,8 +212,11 @@ QWidget* CompareTable::headerCell(const CompareEntry& entry)
             }
         }
         stack->addWidget(new PrintedArtwork(image, side, cell), 0, Qt::AlignHCenter);
-    } else {
-        stack->addWidget(new AppArtwork(url, 56, m_loader, cell), 0, Qt::AlignHCenter);
+    }
+    Header header{cell, nullptr, nullptr, nullptr};
+    if (!onPaper()) {
+        header.artwork = new AppArtwork(url, 56, m_loader, cell);
+        stack->addWidget(header.artwork, 0, Qt::AlignHCenter);
     }
     if (onPaper()) {
         QLabel* name = textLabel(QString::fromStdString(app.trackName), cell, Qt::AlignHCenter | Qt::AlignTop);
@@ -165,10 +224,14 @@ QWidget* CompareTable::headerCell(const CompareEntry& entry)
         stack->addWidget(name);
     } else {
         // The column's way to its app's page, from the keyboard as from the mouse.
-        auto* name = new CompareColumnTitle(ShownText::lineFrom(app.trackName), sized(12, QFont::DemiBold), cell);
-        name->setObjectName(QStringLiteral("openCompareEntry"));
-        connect(name, &QAbstractButton::clicked, this, [this, entry] { emit openRequested(entry); });
-        stack->addWidget(name);
+        header.title = new CompareColumnTitle(ShownText::lineFrom(app.trackName), sized(12, QFont::DemiBold), cell);
+        header.title->setObjectName(QStringLiteral("openCompareEntry"));
+        connect(header.title, &QAbstractButton::clicked, this, [this, column] {
+            if (column < m_content.entries.size()) {
+                emit openRequested(m_content.entries[column]);
+            }
+        });
+        stack->addWidget(header.title);
     }
     if (onPaper() && (app.sellerName || app.artistName)) {
         QLabel* developer =
@@ -185,6 +248,10 @@ QWidget* CompareTable::headerCell(const CompareEntry& entry)
         tint(*price, Theme::green(palette()));
     }
     stack->addWidget(price);
+    if (!onPaper()) {
+        header.price = price;
+        m_headers.push_back(header);
+    }
     // The grid sizes its rows by size hints, which guess a wrapped name at another width: the cell
     // asks for the height its parts need at its own width, so a long name never runs over the price.
     cell->setMinimumHeight(cell->heightForWidth(cell->width()));

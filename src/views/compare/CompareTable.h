@@ -6,9 +6,12 @@
 #include <functional>
 
 class QGridLayout;
+class QLabel;
 
 namespace korvane {
 
+class AppArtwork;
+class CompareColumnTitle;
 class ImageLoader;
 
 /// The comparison laid out as a grid: a header cell per app (icon, name, price), the rows of facts
@@ -44,6 +47,12 @@ public:
 
     const Content& content() const { return m_content; }
 
+    /// Whether the table's columns are those of `entries`, in their order.
+    bool showsColumns(const std::vector<CompareEntry>& entries) const;
+    /// What the same columns show now, on screen: the header's controls stay (the keyboard stays on the
+    /// one it is on) and show the entries' records as they are now; the rows below are made anew.
+    void setContent(Content content);
+
 signals:
     /// The remove button of a column (screen only).
     void removeRequested(const CompareEntry& entry);
@@ -51,11 +60,21 @@ signals:
     void openRequested(const CompareEntry& entry);
 
 private:
+    /// The parts of a column's header that show its record, on screen.
+    struct Header
+    {
+        QWidget* cell;
+        AppArtwork* artwork;
+        CompareColumnTitle* title;
+        QLabel* price;
+    };
+
     void addHeader(QGridLayout& grid);
+    void showHeader(const Header& header, const CompareEntry& entry);
     void addRows(QGridLayout& grid, int firstRow);
     void addPurchases(QGridLayout& grid, int row);
-    QWidget* headerCell(const CompareEntry& entry);
-    QWidget* removeButton(const CompareEntry& entry);
+    QWidget* headerCell(std::size_t column);
+    QWidget* removeButton(std::size_t column);
     QWidget* purchaseColumn(const CompareEntry& entry);
     QFont sized(double paperPoints, QFont::Weight weight = QFont::Normal) const;
 
@@ -64,6 +83,8 @@ private:
     Medium m_medium;
     Content m_content;
     ImageLoader& m_loader;
+    QGridLayout* m_grid;
+    std::vector<Header> m_headers;
 };
 
 } // namespace korvane

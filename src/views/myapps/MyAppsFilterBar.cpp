@@ -2,8 +2,10 @@
 
 #include "app/DesktopTexts.h"
 #include "app/ShownText.h"
+#include "components/ClearFieldButton.h"
 #include "components/IconTable.h"
 #include "components/KeyboardFocusMark.h"
+#include "components/KeyboardPlace.h"
 #include "components/MenuItemText.h"
 #include "components/SegmentChoice.h"
 #include "components/Symbols.h"
@@ -61,17 +63,19 @@ const char* platformSymbol(F::PlatformFilter platform)
     return "square.stack.3d.up";
 }
 
-/// A removable filter: its title and a small cross on a capsule; the whole chip is the button.
-class ChipButton : public QToolButton
+/// A removable filter: its title and a small cross on a capsule; the whole chip is the button, guarded
+/// as every remove button is: the keyboard comes to it only where the user moves it.
+class ChipButton : public ClearFieldButton
 {
 public:
     explicit ChipButton(const QString& title, QWidget* parent)
-        : QToolButton(parent)
+        : ClearFieldButton(parent, ClearFieldButton::Level::secondary)
     {
         setText(title);
         setFont(Theme::font(Theme::TextStyle::caption));
         setToolTip(QCoreApplication::translate("MyAppsPage", "Remove this filter"));
-        setAccessibleName(title);
+        // Read aloud as what Space does, apart from the platform picker's segment of the same title.
+        setAccessibleName(QCoreApplication::translate("MyAppsPage", "Remove %1").arg(title));
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
     }
@@ -321,6 +325,12 @@ void MyAppsFilterBar::fillFiltersMenu()
 
 void MyAppsFilterBar::showChips()
 {
+    // A chip pressed from the keyboard goes with its filter: the keyboard stays in the bar, on the
+    // Filters button beside the chips, before the old chips go (never on to the next chip, whose Space
+    // would remove another filter, nor out of the bar).
+    if (KeyboardPlace::isIn(*m_chipRow)) {
+        KeyboardPlace::handTo({m_filters});
+    }
     for (QToolButton* chip : chips()) {
         chip->deleteLater();
         chip->setParent(nullptr);

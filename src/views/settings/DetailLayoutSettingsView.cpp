@@ -208,6 +208,7 @@ DetailLayoutSettingsView::DetailLayoutSettingsView(AppDefaults& defaults, QWidge
     m_list->setDropIndicatorShown(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    CheckToggle::followAccessibleToggle(*m_list);
     m_reset->setToolTip(tr("Restore the default order and show every section"));
     m_showAll->setObjectName(QStringLiteral("showAllButton"));
     m_reset->setObjectName(QStringLiteral("resetButton"));

@@ -100,6 +100,8 @@ SettingsView::SettingsView(const PageContext& context, QWidget* parent)
         m_tabs->addTab(pages[i], iconForSymbol(tabs()[i].symbol), tr(tabs()[i].label));
     }
     m_tabs->tabBar()->setAccessibleName(tr("Settings sections"));
+    // The frame round the tabs hands a click's keyboard to them; a screen reader meets it by name.
+    m_tabs->setAccessibleName(tr("Settings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_tabs);

@@ -1,6 +1,7 @@
 #include "views/shell/MainWindow.h"
 
 #include "app/AppIcon.h"
+#include "components/AccessibleParts.h"
 #include "views/history/HistoryMenu.h"
 #include "views/menus/AppCommands.h"
 #include "views/shell/RootView.h"
@@ -20,6 +21,8 @@ MainWindow::MainWindow(const PageContext& context, AppCommands& commands, std::f
     , m_launchTask(std::move(launchTask))
     , m_openWindow(std::move(openWindow))
 {
+    // Before a screen reader asks for any of the window's parts.
+    AccessibleParts::install();
     setObjectName(QStringLiteral("main"));
     // The window's name, on its title bar and for a screen reader.
     setWindowTitle(QStringLiteral("Korvane"));

@@ -1,7 +1,10 @@
 #include "views/detail/sections/DetailSections.h"
 
 #include "app/PageContext.h"
+#include "components/FocusRing.h"
 #include "components/ItemPainting.h"
+#include "components/KeyboardFocusMark.h"
+#include "components/KeyboardPlace.h"
 #include "components/Theme.h"
 #include "views/detail/sections/BundlesSection.h"
 #include "views/detail/sections/DescriptionSection.h"
@@ -124,8 +127,20 @@ SectionCard::SectionCard(QWidget* parent)
     column->setSpacing(10);
 }
 
+void SectionCard::holdKeyboardOfContent(const QString& name)
+{
+    m_holdsKeyboard = true;
+    // Only handed the keyboard here, never a stop of Tab's.
+    setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(name);
+}
+
 QVBoxLayout* SectionCard::replaceContent()
 {
+    // Before the old content goes, or Qt hands the keyboard on along the window's chain.
+    if (m_holdsKeyboard && m_content != nullptr && KeyboardPlace::isIn(*m_content)) {
+        setFocus(Qt::OtherFocusReason);
+    }
     clearContent();
     m_content = new QWidget(this);
     layout()->addWidget(m_content);
@@ -145,6 +160,9 @@ void SectionCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     ItemPainting::fillRounded(painter, QRectF(rect()), 12, Theme::secondaryBackground(palette()));
+    if (KeyboardFocusMark::isShownOn(*this)) {
+        paintFocusRing(painter, QRectF(rect()), 12, palette());
+    }
 }
 
 } // namespace korvane

@@ -38,6 +38,11 @@ public:
     explicit SectionCard(QWidget* parent = nullptr);
 
 protected:
+    /// The card itself, named `name` for a screen reader, takes the keyboard that was on a control of
+    /// the content it replaces, and keeps it as the content is made anew (as its work goes on), until
+    /// the user moves it: Qt would hand it on to a control outside the card each time.
+    void holdKeyboardOfContent(const QString& name);
+
     /// Retires the drawn content and gives the column of a new one (children 10 apart) to fill.
     QVBoxLayout* replaceContent();
     /// Retires the drawn content: the card holds nothing.
@@ -49,6 +54,7 @@ protected:
 
 private:
     QWidget* m_content = nullptr;
+    bool m_holdsKeyboard = false;
 };
 
 } // namespace korvane

@@ -20,6 +20,9 @@ StorefrontComparisonSection::StorefrontComparisonSection(AppDetailState& state, 
     : SectionCard(parent)
     , m_state(state)
 {
+    // Compare Storefronts and Try Again go as the comparison starts, and nothing in the section takes
+    // the keyboard until its answers are in: the section holds it meanwhile.
+    holdKeyboardOfContent(tr("Price by Storefront"));
     connect(&state, &AppDetailState::changed, this, &StorefrontComparisonSection::refresh);
     refresh();
 }
@@ -86,6 +89,7 @@ void StorefrontComparisonSection::build()
     QWidget* body = content();
     const Shown& shown = *m_shown;
 
+    setAccessibleDescription({});
     auto* header = new QHBoxLayout;
     header->addWidget(DetailText::headline(tr("Price by Storefront"), body));
     header->addStretch(1);
@@ -94,6 +98,8 @@ void StorefrontComparisonSection::build()
             DetailText::label(QString::fromStdString(*shown.progress), Style::caption, Tone::secondary, body);
         progress->setObjectName(QStringLiteral("comparisonProgress"));
         header->addWidget(progress);
+        // Read with the section while it holds the keyboard.
+        setAccessibleDescription(progress->text());
     } else if (!shown.comparison) {
         auto* compare = new LinkButton(tr("Compare Storefronts"), body);
         compare->setObjectName(QStringLiteral("compareStorefronts"));
