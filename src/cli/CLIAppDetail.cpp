@@ -62,6 +62,9 @@ void addLine(std::vector<std::string>& lines, std::string_view label, const std:
 // The price rule of every list: the store's own text, unless it is empty, then the price itself.
 std::string priceLine(const CLIAppSummary& app)
 {
+    if (app.priceUnknown) {
+        return "unknown";
+    }
     if (app.formattedPrice && !app.formattedPrice->empty()) {
         return *app.formattedPrice;
     }

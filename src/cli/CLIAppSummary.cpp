@@ -2,6 +2,7 @@
 
 #include "cli/CLIFormat.h"
 #include "cli/CLIJson.h"
+#include "models/StorePrice.h"
 #include "models/WholeNumber.h"
 
 namespace korvane {
@@ -28,7 +29,8 @@ CLIAppSummary::CLIAppSummary(const ITunesApp& app)
     , price(app.price)
     , formattedPrice(app.formattedPrice)
     , currency(app.currency)
-    , free(!app.price || *app.price == 0)
+    , free(StorePrice::isFree(app.price, app.formattedPrice))
+    , priceUnknown(StorePrice::isUnknown(app.price, app.formattedPrice))
     , genre(app.primaryGenreName)
     , genres(app.genres)
     , version(app.version)
@@ -57,11 +59,17 @@ nlohmann::json CLIAppSummary::toJson() const
 {
     nlohmann::json object = {{"trackId", trackId}, {"name", name}, {"free", free}};
     using CLICommands::setIfPresent;
+    if (priceUnknown) {
+        // A price the store gave unreadably is not known to be free or paid, and has no text of its own.
+        object["free"] = nullptr;
+    }
     setIfPresent(object, "seller", seller);
     setIfPresent(object, "bundleId", bundleId);
     setIfPresent(object, "kind", kind);
     setIfPresent(object, "price", price);
-    setIfPresent(object, "formattedPrice", formattedPrice);
+    if (!priceUnknown) {
+        setIfPresent(object, "formattedPrice", formattedPrice);
+    }
     setIfPresent(object, "currency", currency);
     setIfPresent(object, "rating", rating);
     setIfPresent(object, "ratingCount", ratingCount);

@@ -22,6 +22,8 @@ struct CLIAppSummary
     std::optional<std::string> formattedPrice;
     std::optional<std::string> currency;
     bool free = true;
+    /// The store named a price it gave no readable amount for: JSON tells `free` as null.
+    bool priceUnknown = false;
     std::optional<double> rating;
     std::optional<std::int64_t> ratingCount;
     std::optional<std::string> genre;

@@ -2,6 +2,7 @@
 
 #include "cli/CLIFormat.h"
 #include "cli/CLIJson.h"
+#include "models/StorePrice.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -121,6 +122,9 @@ std::optional<InAppPurchase> CLIComparison::Entry::oneTimeUnlock() const
 
 std::optional<double> CLIComparison::Entry::firstYearCost() const
 {
+    if (StorePrice::isUnknown(app.price, app.formattedPrice)) {
+        return std::nullopt;
+    }
     if (app.price.value_or(0) > 0) {
         return app.price;
     }

@@ -177,7 +177,8 @@ Purchase purchase(const std::vector<Point>& points)
     result.currency = latest.currency;
     result.price = latest.price;
     result.since = dayOf(latest.date);
-    if (points.size() >= 2) {
+    // A price in another currency, or in none, is no price before.
+    if (points.size() >= 2 && latest.currency && points[points.size() - 2].currency == latest.currency) {
         const double previous = points[points.size() - 2].price;
         result.previousPrice = previous;
         result.changePercent = PriceChange::percent(previous, latest.price, 1);

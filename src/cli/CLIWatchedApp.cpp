@@ -6,6 +6,7 @@
 #include "cli/CLILocalStore.h"
 #include "cli/CLIOptions.h"
 #include "cli/CLIPurchaseHistoryCommand.h"
+#include "models/StorePrice.h"
 #include "models/UserLocale.h"
 
 #include <cmath>
@@ -37,6 +38,12 @@ std::optional<CLIWatchedApp> readWatchedApp(const CLILocalStore::Statement& row)
     entry.priceWhenAdded = row.real(6);
     entry.currentPrice = row.real(7);
     entry.formattedPrice = row.text(8);
+    if (!entry.currency && entry.formattedPrice == StorePrice::kUnknownText) {
+        // Made while the store's price could not be read: the stored amounts are no price.
+        entry.priceWhenAdded.reset();
+        entry.currentPrice.reset();
+        entry.formattedPrice.reset();
+    }
     entry.targetPrice = row.real(9);
     entry.alertOnAnyDrop = row.boolean(10);
     entry.alertOnFree = row.boolean(11);

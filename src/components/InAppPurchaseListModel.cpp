@@ -37,7 +37,9 @@ std::optional<QString> InAppPurchaseListModel::previousPriceText(const InAppPurc
                                                                  const std::map<std::string, double>& previousPrices)
 {
     const auto recorded = previousPrices.find(purchase.historyKey());
-    if (recorded == previousPrices.end() || !purchase.price || !std::isfinite(recorded->second)) {
+    // A price without its currency is compared with nothing.
+    if (recorded == previousPrices.end() || !purchase.price || !purchase.currencyCode ||
+        !std::isfinite(recorded->second)) {
         return std::nullopt;
     }
     const double earlier = recorded->second;
@@ -47,10 +49,7 @@ std::optional<QString> InAppPurchaseListModel::previousPriceText(const InAppPurc
     if (earlier == 0) {
         return tr("free");
     }
-    if (purchase.currencyCode) {
-        return QString::fromStdString(UserLocale::currencyText(earlier, *purchase.currencyCode));
-    }
-    return QString::fromStdString(UserLocale::decimalText(earlier));
+    return QString::fromStdString(UserLocale::currencyText(earlier, *purchase.currencyCode));
 }
 
 std::optional<QString> InAppPurchaseListModel::periodText(const InAppPurchase& purchase)

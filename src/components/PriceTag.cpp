@@ -2,6 +2,7 @@
 
 #include "components/Theme.h"
 #include "models/ITunesApp.h"
+#include "models/StorePrice.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -22,7 +23,7 @@ QFont tagFont()
 
 bool isFree(const ITunesApp& app)
 {
-    return !app.price || *app.price == 0;
+    return StorePrice::isFree(app.price, app.formattedPrice);
 }
 
 QSizeF size(const ITunesApp& app)

@@ -3,6 +3,7 @@
 #include "models/CalendarDays.h"
 #include "models/ITunesApp.h"
 #include "models/MonetizationModel.h"
+#include "models/StorePrice.h"
 #include "models/WholeNumber.h"
 
 #include <algorithm>
@@ -13,14 +14,14 @@ namespace {
 
 bool passesPrice(PriceFilter filter, const ITunesApp& app)
 {
-    const bool isFree = !app.price || *app.price == 0;
+    // A price the store gave unreadably is neither free nor paid: it passes no price filter.
     switch (filter) {
     case PriceFilter::any:
         return true;
     case PriceFilter::free:
-        return isFree;
+        return StorePrice::isFree(app.price, app.formattedPrice);
     case PriceFilter::paid:
-        return !isFree;
+        return app.price && *app.price > 0;
     }
     return true;
 }
@@ -132,7 +133,7 @@ bool AppFilters::matches(const ITunesApp& app, const std::unordered_set<std::int
     if (!passesPrice(price, app)) {
         return false;
     }
-    if (maxPrice && !(app.price.value_or(0) <= *maxPrice)) {
+    if (maxPrice && (StorePrice::isUnknown(app.price, app.formattedPrice) || !(app.price.value_or(0) <= *maxPrice))) {
         return false;
     }
     if (minRating > 0 && !(app.averageUserRating && *app.averageUserRating >= minRating)) {

@@ -23,7 +23,7 @@ struct ITunesApp;
 struct AppFilters
 {
     PriceFilter price = PriceFilter::any;
-    /// In the storefront's currency; an app without a price counts as 0.
+    /// In the storefront's currency; an app without a price counts as 0, one with an unknown price passes no limit.
     std::optional<double> maxPrice;
     /// Stars; 0 or less tests nothing.
     double minRating = 0;

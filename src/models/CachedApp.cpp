@@ -1,6 +1,7 @@
 #include "models/CachedApp.h"
 
 #include "models/RecordRules.h"
+#include "models/StorePrice.h"
 #include "models/UnicodeText.h"
 
 #include <algorithm>
@@ -208,7 +209,9 @@ ITunesApp CachedApp::asITunesApp() const
     app.artistId = artistId;
     app.kind = kind;
     app.price = price;
-    app.formattedPrice = formattedPrice;
+    // A record saved with the store's text for a price it gave no amount for reads as unknown.
+    app.formattedPrice =
+        StorePrice::isUnknown(price, formattedPrice) ? std::string(StorePrice::kUnknownText) : formattedPrice;
     app.currency = currency;
     app.averageUserRating = rating;
     if (ratingCount) {

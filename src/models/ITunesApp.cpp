@@ -131,6 +131,9 @@ nlohmann::ordered_json encodeITunesApp(const ITunesApp& app, DateCoding dates)
 
 std::string ITunesApp::priceText() const
 {
+    if (StorePrice::isUnknown(price, formattedPrice)) {
+        return std::string(StorePrice::kUnknownText);
+    }
     if (formattedPrice && !formattedPrice->empty()) {
         return *formattedPrice;
     }

@@ -45,8 +45,14 @@ ITunesApp decodeITunesAppFields(const Object& object, DateCoding dates)
     app.artistName = object.text("artistName");
     app.artistId = object.int64("artistId");
     app.kind = object.text("kind");
-    app.price = StorePrice::readable(object.number("price"));
+    const auto givenPrice = object.number("price");
+    app.price = StorePrice::readable(givenPrice);
     app.formattedPrice = object.text("formattedPrice");
+    if (!app.price && (givenPrice || app.formattedPrice)) {
+        // The store named a price it gave no readable amount for: its text alone would read as the
+        // price, and no amount as Free. The record holds it as unknown instead.
+        app.formattedPrice = std::string(StorePrice::kUnknownText);
+    }
     app.currency = object.text("currency");
     app.averageUserRating = object.number("averageUserRating");
     app.userRatingCount = object.int32("userRatingCount");

@@ -1,11 +1,32 @@
 #include "models/WatchedApp.h"
 
 #include "models/RecordRules.h"
+#include "models/StorePrice.h"
 #include "models/UserLocale.h"
 
 #include <vector>
 
 namespace korvane {
+
+namespace {
+
+/// The currency an entry's price is held in: none when the price is unknown, so that the entry, like
+/// one made from a library file, is compared with nothing until a check reads a price in a currency.
+std::optional<std::string> currencyOf(const ITunesApp& app)
+{
+    return StorePrice::isUnknown(app.price, app.formattedPrice) ? std::nullopt : app.currency;
+}
+
+/// The store's text, never alone for a price that cannot be read.
+std::optional<std::string> priceTextOf(const ITunesApp& app)
+{
+    if (StorePrice::isUnknown(app.price, app.formattedPrice)) {
+        return std::string(StorePrice::kUnknownText);
+    }
+    return app.formattedPrice;
+}
+
+} // namespace
 
 WatchedApp::WatchedApp(const ITunesApp& app, Platform platform, std::string country_, Date now)
     : trackId(app.trackId)
@@ -15,10 +36,10 @@ WatchedApp::WatchedApp(const ITunesApp& app, Platform platform, std::string coun
     , sellerName(RecordRules::sellerOf(app))
     , artworkUrl(RecordRules::artworkOf(app))
     , trackViewUrl(app.trackViewUrl)
-    , currency(app.currency)
+    , currency(currencyOf(app))
     , priceWhenAdded(app.price.value_or(0))
     , currentPrice(priceWhenAdded)
-    , formattedPrice(app.formattedPrice)
+    , formattedPrice(priceTextOf(app))
     , lastKnownVersion(app.version)
     , addedAt(now)
 {}
@@ -32,8 +53,8 @@ void WatchedApp::moveTo(const ITunesApp& found, std::string storefront, Date now
     country = std::move(storefront);
     currentPrice = found.price.value_or(0);
     priceWhenAdded = currentPrice;
-    formattedPrice = found.formattedPrice;
-    currency = found.currency;
+    formattedPrice = priceTextOf(found);
+    currency = currencyOf(found);
     name = found.trackName;
     // The old storefront's link, icon and seller are not the new one's.
     sellerName = RecordRules::sellerOf(found);
@@ -53,6 +74,11 @@ std::string WatchedApp::formatPrice(double price) const
         return UserLocale::currencyText(price, *currency);
     }
     return UserLocale::decimalText(price);
+}
+
+bool WatchedApp::priceUnknown() const
+{
+    return !currency && formattedPrice == StorePrice::kUnknownText;
 }
 
 std::string WatchedApp::currentPriceText() const
@@ -77,7 +103,7 @@ ITunesApp WatchedApp::asITunesApp() const
     app.sellerName = sellerName;
     app.artistName = sellerName;
     app.kind = RecordRules::kindOf(platform());
-    app.price = currentPrice;
+    app.price = priceUnknown() ? std::nullopt : std::optional<double>(currentPrice);
     app.formattedPrice = formattedPrice;
     app.currency = currency;
     app.trackViewUrl = trackViewUrl;

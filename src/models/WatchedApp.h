@@ -53,6 +53,9 @@ struct WatchedApp
     /// A price in this entry's currency; 0 is "Free".
     std::string formatPrice(double price) const;
     std::string currentPriceText() const;
+    /// True for an entry made while the store's price could not be read, until a check reads one: its
+    /// stored amounts are no price.
+    bool priceUnknown() const;
     std::optional<Url> artworkURL() const;
     ITunesApp asITunesApp() const;
 

@@ -10,7 +10,7 @@ namespace korvane::WatchlistDrops {
 
 bool isDropped(const WatchedApp& app)
 {
-    return app.priceChange() < -0.001;
+    return !app.priceUnknown() && app.priceChange() < -0.001;
 }
 
 std::string currentPriceText(const WatchedApp& app)

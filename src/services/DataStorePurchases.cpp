@@ -86,7 +86,8 @@ DataStore::purchaseCheckEvents(const std::map<std::int64_t, std::vector<InAppPur
             continue;
         }
         for (const InAppPurchase& purchase : list->second) {
-            if (!purchase.price || !std::isfinite(*purchase.price)) {
+            // A price without its currency is no price to compare: it neither starts nor cuts a history.
+            if (!purchase.price || !std::isfinite(*purchase.price) || !purchase.currencyCode) {
                 continue;
             }
             const std::string key = purchase.historyKey();
@@ -126,8 +127,9 @@ std::map<std::string, double> DataStore::purchasePriceHistory(std::int64_t track
         }
         std::map<std::string, double> before;
         for (const auto& [key, points] : groups) {
-            // A price in another currency is no price before: the history starts again at it.
-            if (points.size() >= 2 && points[points.size() - 2].currency == points.back().currency) {
+            // A price in another currency, or in none, is no price before: the history starts again at it.
+            if (points.size() >= 2 && points.back().currency &&
+                points[points.size() - 2].currency == points.back().currency) {
                 before.emplace(key, points[points.size() - 2].price);
             }
         }

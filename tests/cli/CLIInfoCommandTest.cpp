@@ -95,6 +95,59 @@ TEST_F(CLIInfoCommandTest, ThePriceLineFollowsThePriceRule)
     }
 }
 
+// A price the store gave unreadably (below zero, or a text without an amount) is unknown in the search list
+// and in the app's report, in text and in JSON: never Free, and never the store's text alone.
+TEST_F(CLIInfoCommandTest, AnUnreadablePriceIsUnknownInSearchAndInfo)
+{
+    struct Row
+    {
+        const char* name;
+        const char* fields;
+    };
+
+    const std::vector<Row> rows{
+        {"an amount below zero with its text", R"("price": -5.00, "formattedPrice": "-5,00 €", "currency": "EUR",)"},
+        {"a text without an amount", R"("formattedPrice": "5,00 €", "currency": "EUR",)"},
+        {"an amount below zero without a text", R"("price": -5.00, "currency": "EUR",)"},
+    };
+    const std::string fixture = test::readOwnFixture("cli/lookup-writer.json");
+    const std::string fields = R"("price": 4.99, "formattedPrice": "$4.99", "currency": "USD",)";
+    ASSERT_NE(fixture.find(fields), std::string::npos);
+    const auto expectUnknown = [](const nlohmann::json& app) {
+        EXPECT_TRUE(app.contains("free") && app["free"].is_null()) << app;
+        EXPECT_FALSE(app.contains("price")) << app;
+        EXPECT_FALSE(app.contains("formattedPrice")) << app;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string reply = fixture;
+        reply.replace(reply.find(fields), fields.size(), row.fields);
+        store.answer("/lookup", FakeReply::json(reply));
+        store.answer("/search", FakeReply::json(reply));
+        store.answer(detailPath, FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
+        answerFlags();
+
+        const auto info = runCLI({"info", "1234"});
+        ASSERT_EQ(info.code, 0) << info.err;
+        EXPECT_NE(info.out.find("\nPrice         unknown\n"), std::string::npos) << info.out;
+        const auto infoJson = runCLI({"info", "1234", "--json"});
+        ASSERT_EQ(infoJson.code, 0) << infoJson.err;
+        expectUnknown(nlohmann::json::parse(infoJson.out)["app"]);
+
+        const auto search = runCLI({"search", "writer"});
+        ASSERT_EQ(search.code, 0) << search.err;
+        const std::size_t line = search.out.find("1234        Foo Writer: Notes");
+        ASSERT_NE(line, std::string::npos) << search.out;
+        const std::string listed = search.out.substr(line, search.out.find('\n', line) - line);
+        EXPECT_NE(listed.find("\xE2\x80\x94"), std::string::npos) << listed;
+        EXPECT_EQ(listed.find("Free"), std::string::npos) << listed;
+        EXPECT_EQ(listed.find("5,00"), std::string::npos) << listed;
+        const auto searchJson = runCLI({"search", "writer", "--json"});
+        ASSERT_EQ(searchJson.code, 0) << searchJson.err;
+        expectUnknown(nlohmann::json::parse(searchJson.out)["results"][0]);
+    }
+}
+
 // A price beyond any store's (a damaged or forged reply) is not readable: the text and the JSON both
 // leave it and the yearly price made from it out, and both answer.
 TEST_F(CLIInfoCommandTest, APriceBeyondAnyStoresIsUnreadableInTextAndJson)

@@ -147,6 +147,36 @@ TEST_F(CLIPurchaseHistoryTest, OnlyAFreePurchaseReadsAsAHundredPercentDrop)
     }
 }
 
+// A price saved without its currency, or in another, is no price before the latest: no earlier price and no
+// change is read across it.
+TEST_F(CLIPurchaseHistoryTest, APriceWithoutItsCurrencyHasNoPriceBefore)
+{
+    struct Row
+    {
+        const char* name;
+        const char* update;
+    };
+
+    const std::vector<Row> rows{
+        {"the latest without a currency", "UPDATE ZPURCHASEPRICEPOINT SET ZCURRENCY = NULL WHERE ZPRICE = 4.99"},
+        {"the earlier without a currency", "UPDATE ZPURCHASEPRICEPOINT SET ZCURRENCY = NULL WHERE ZPRICE = 9.99"},
+        {"both without a currency", "UPDATE ZPURCHASEPRICEPOINT SET ZCURRENCY = NULL"},
+        {"the earlier in another currency", "UPDATE ZPURCHASEPRICEPOINT SET ZCURRENCY = 'EUR' WHERE ZPRICE = 9.99"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        write({"us"}, {{"us", "pro", "Pro", std::nullopt, {{9.99, kDay1}, {4.99, kDay2}}}});
+        executeOnStore(row.update);
+        const auto json = parsed(test::runCLI({"purchase-history", "42", "--json"}));
+        const auto& purchase = json["storefronts"][0]["purchases"][0];
+        EXPECT_EQ(purchase["price"], 4.99) << purchase;
+        EXPECT_FALSE(purchase.contains("previousPrice")) << purchase;
+        EXPECT_FALSE(purchase.contains("changePercent")) << purchase;
+        executeOnStore("DELETE FROM ZPURCHASEPRICEPOINT");
+        executeOnStore("DELETE FROM ZWATCHEDAPP");
+    }
+}
+
 TEST_F(CLIPurchaseHistoryTest, TheCountryOptionKeepsOneStorefront)
 {
     writeHistory();

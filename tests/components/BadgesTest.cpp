@@ -135,7 +135,8 @@ void BadgesTest::priceTag_data()
     QTest::newRow("zero, formatted free") << std::optional(0.0) << u"Free"_s << u"Free"_s << true;
     QTest::newRow("nothing at all") << std::optional<double>() << QString() << u"Free"_s << true;
     QTest::newRow("paid") << std::optional(0.99) << u"$0.99"_s << u"$0.99"_s << false;
-    QTest::newRow("no price, store text") << std::optional<double>() << u"Get"_s << u"Get"_s << true;
+    // A store text without an amount names a price that cannot be read: unknown, neither free nor its text.
+    QTest::newRow("no price, store text") << std::optional<double>() << u"-5,00 \u20AC"_s << u"\u2014"_s << false;
     QTest::newRow("paid, no store text") << std::optional(2.99) << QString() << u"$2.99"_s << false;
 }
 

@@ -187,9 +187,8 @@ void PurchasesTest::previousPrices()
     QVERIFY(!InAppPurchaseListModel::previousPriceText(item, recordedPrices));
     item.price = 2.99;
     item.currencyCode.reset();
-    if (!expected.isEmpty() && expected != u"free"_s) {
-        QCOMPARE(*InAppPurchaseListModel::previousPriceText(item, recordedPrices), u"4.99"_s);
-    }
+    QVERIFY2(!InAppPurchaseListModel::previousPriceText(item, recordedPrices),
+             "a price without its currency is compared with nothing");
 }
 
 void PurchasesTest::badgeCases_data()

@@ -49,8 +49,10 @@ TEST_F(DataStoreTest, PurchasePointsOnChangeAndEventsOnlyInTheSameCurrency)
         {"cheaper", purchase(3.99), 2, {Kind::purchaseDrop}},
         {"dearer", purchase(5.99), 3, {Kind::purchaseRise}},
         {"another currency", purchase(4.99, "EUR"), 4, {}},
-        {"no currency", purchase(3.99, std::nullopt), 5, {}},
-        {"no price", purchase(std::nullopt), 5, {}},
+        {"no currency", purchase(3.99, std::nullopt), 4, {}},
+        {"no price", purchase(std::nullopt), 4, {}},
+        {"the first currency again", purchase(3.99), 5, {}},
+        {"without a currency after it", purchase(1.99, std::nullopt), 5, {}},
     };
     put(watchedApp(1));
     for (const Step& step : steps) {
@@ -64,7 +66,7 @@ TEST_F(DataStoreTest, PurchasePointsOnChangeAndEventsOnlyInTheSameCurrency)
         EXPECT_EQ(kinds, step.kinds);
         EXPECT_EQ(saved<PurchasePricePoint>().size(), step.points);
     }
-    // The last two points are 4.99 EUR and 3.99 without a currency: neither is the other's earlier price.
+    // The last two points are 4.99 EUR and 3.99 USD: neither is the other's earlier price.
     EXPECT_TRUE(database->purchasePriceHistory(1, "us").empty());
 }
 
@@ -72,7 +74,7 @@ TEST_F(DataStoreTest, PurchaseEventTextsAndNames)
 {
     put(watchedApp(1));
     InAppPurchase monthly = purchase(4.99, "USD", "P1M");
-    InAppPurchase odd = purchase(2.0, std::nullopt, "monthly", "Coins");
+    InAppPurchase odd = purchase(2.0, "EUR", "monthly", "Coins");
     odd.productId.reset();
     database->applyPurchasePrices({{1, {monthly, odd}}}, "us");
     monthly.price = 0.0;
@@ -84,7 +86,7 @@ TEST_F(DataStoreTest, PurchaseEventTextsAndNames)
     EXPECT_EQ(events[0].newPriceText, "$0.00");
     EXPECT_EQ(events[0].name, "Editor");
     EXPECT_EQ(events[1].purchaseName, "Coins");
-    EXPECT_EQ(events[1].newPriceText, "1.50");
+    EXPECT_EQ(events[1].newPriceText, "€1.50");
     EXPECT_EQ(saved<PurchasePricePoint>(Predicate::equal("key", std::string("Coins|monthly"))).size(), 2u);
 }
 

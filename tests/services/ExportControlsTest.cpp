@@ -41,6 +41,7 @@ std::vector<HtmlField> htmlFields()
          }},
         {"Price",
          [](auto& input, const auto& text) {
+             input.app.price = 4.99;
              input.app.formattedPrice = text;
          }},
         {"Category",

@@ -64,7 +64,13 @@ std::vector<MarkdownField> markdownFields()
          [](const std::string& text) { return reportMarkdown([&](auto& input) { input.app.sellerName = text; }); },
          {"*by Great App*"}},
         {"ReportPrice",
-         [](const std::string& text) { return reportMarkdown([&](auto& input) { input.app.formattedPrice = text; }); },
+         [](const std::string& text) {
+             // The store's text of a price it gave: a text without an amount reads as unknown.
+             return reportMarkdown([&](auto& input) {
+                 input.app.price = 4.99;
+                 input.app.formattedPrice = text;
+             });
+         },
          {"**Great App** \u00B7 "}},
         {"ReportOverviewValue",
          [](const std::string& text) {

@@ -16,6 +16,7 @@
 #include "models/WhatsNew.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
+#include "services/ChartPages.h"
 #include "services/CollectionActions.h"
 #include "services/DataStore.h"
 #include "support/ContextMenus.h"
@@ -48,6 +49,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -151,6 +153,7 @@ enum class Place
     developer,
     moreBy,
     search,
+    topCharts,
     watchlist,
     collections,
     alerts,
@@ -164,6 +167,9 @@ enum class Act
 {
     watch,
     collection,
+    /// The page offers no Add to Compare: the app is added from its row's menu in the list the page was
+    /// opened from, once Back leads there.
+    compare,
     purchases,
 };
 
@@ -212,14 +218,26 @@ class AppPageRoutesTest : public QObject
                 }
                 return test::FakeReply::json(reply(listed));
             }
-            const std::string id = test::queryValue(request, "id");
+            // A chart asks for all its ids at once.
+            const std::string ids = "," + test::queryValue(request, "id") + ",";
+            std::vector<std::string> found;
             for (const Sold sold : kAllSold) {
-                if (id == std::to_string(soldApp(sold).trackId)) {
-                    return test::FakeReply::json(reply({appJson(sold, country)}));
+                if (ids.find("," + std::to_string(soldApp(sold).trackId) + ",") != std::string::npos) {
+                    found.push_back(appJson(sold, country));
                 }
             }
-            return test::FakeReply::json(reply({}));
+            return test::FakeReply::json(reply(found));
         });
+        std::vector<std::int64_t> charted;
+        for (const Sold sold : kAllSold) {
+            charted.push_back(soldApp(sold).trackId);
+        }
+        for (const char* country : {"us", "fr"}) {
+            for (const Platform platform : {Platform::iphone, Platform::ipad, Platform::mac}) {
+                m_fake->answer("/" + std::string(country) + "/" + std::string(rawValue(platform)) + "/charts/36",
+                               test::FakeReply::html(test::chartPage("top-free", charted)));
+            }
+        }
         for (const char* country : {"us", "fr"}) {
             for (const Sold sold : kAllSold) {
                 test::answerNothingMoreOf(*m_fake, soldApp(sold).trackId, country);
@@ -256,11 +274,15 @@ class AppPageRoutesTest : public QObject
             break;
         }
         case Place::deals: {
+            // A drop in both storefronts, so that the list still shows the app once the window is in France.
             DataStore& store = *m_harness->services->clients().dataStore;
-            ITunesApp dearer = record;
-            dearer.price = 59.99;
-            store.recordApps({dearer}, "us");
-            store.recordApps({record}, "us");
+            for (const std::string country : {"us", "fr"}) {
+                const ITunesApp answered = decodeITunesApp(nlohmann::json::parse(appJson(sold, country)));
+                ITunesApp dearer = answered;
+                dearer.price = 59.99;
+                store.recordApps({dearer}, country);
+                store.recordApps({answered}, country);
+            }
             break;
         }
         case Place::watchlist: {
@@ -292,6 +314,7 @@ class AppPageRoutesTest : public QObject
         case Place::developer:
         case Place::moreBy:
         case Place::search:
+        case Place::topCharts:
         case Place::palette:
         case Place::addApps:
             break;
@@ -387,6 +410,10 @@ class AppPageRoutesTest : public QObject
             openFromList(name);
             return;
         }
+        case Place::topCharts:
+            m_root->selectItem(SidebarItem::charts);
+            openFromList(name);
+            return;
         case Place::watchlist:
             m_root->selectItem(SidebarItem::watchlist);
             openFromList(name);
@@ -451,6 +478,46 @@ class AppPageRoutesTest : public QObject
                  QString::fromUtf8(rawValue(soldApp(sold).platform)));
     }
 
+    /// Back from the page to the list it was opened from, then Add to Compare in the app's row menu.
+    void compareFromTheList(Sold sold)
+    {
+        const QString name = QString::fromUtf8(soldApp(sold).name);
+        m_root->stack().pop();
+        QListView* list = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((list = listNaming(*m_root->stack().currentPage(), name)) != nullptr, 5000);
+        int row = 0;
+        while (!list->model()->index(row, 0).data(Qt::DisplayRole).toString().contains(name) &&
+               !list->model()->index(row, 0).data(Qt::AccessibleTextRole).toString().contains(name)) {
+            ++row;
+        }
+        list->scrollTo(list->model()->index(row, 0));
+        // A row's menu may run its own event loop: it is answered from a timer once it is open, as a user
+        // chooses from it.
+        bool chosen = false;
+        bool offered = true;
+        QTimer chooser;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) {
+                return;
+            }
+            chooser.stop();
+            QAction* compare = test::actionNamed(*menu, u"Add to Compare"_s);
+            offered = compare != nullptr && compare->isEnabled();
+            if (offered) {
+                compare->trigger();
+                chosen = true;
+            }
+            menu->close();
+        });
+        chooser.start(20);
+        const QPoint position = list->visualRect(list->model()->index(row, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, position, list->viewport()->mapToGlobal(position));
+        QApplication::sendEvent(list->viewport(), &click);
+        QTRY_VERIFY_WITH_TIMEOUT(chosen || !offered, 5000);
+        QVERIFY2(offered, "the row's menu offers no Add to Compare");
+    }
+
     std::vector<CollectionEntry> entries()
     {
         m_harness->services->storeWorker().waitForDone();
@@ -499,6 +566,20 @@ class AppPageRoutesTest : public QObject
                 QCOMPARE(QString::fromStdString(row.platformRaw), QString::fromStdString(own));
                 QCOMPARE(row.country, country);
             }
+            return;
+        }
+        case Act::compare: {
+            compareFromTheList(sold);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+            const std::vector<CompareEntry> compared = m_harness->state->compareSelection();
+            QCOMPARE(compared.size(), std::size_t(1));
+            const CompareEntry& entry = compared.front();
+            QCOMPARE(entry.app.trackId, soldApp(sold).trackId);
+            QCOMPARE(QString::fromUtf8(rawValue(entry.platform)), QString::fromStdString(own));
+            QVERIFY2(entry.country == "us" || entry.country == "fr", entry.country.c_str());
+            QCOMPARE(entry.app.currency, std::optional(currencyOf(entry.country)));
             return;
         }
         case Act::purchases: {
@@ -565,19 +646,36 @@ private slots:
         QTest::addColumn<Sold>("app");
 
         const std::vector<std::pair<const char*, Place>> places = {
-            {"history", Place::history},         {"deals", Place::deals},      {"developer page", Place::developer},
-            {"more by", Place::moreBy},          {"search", Place::search},    {"watchlist", Place::watchlist},
-            {"collections", Place::collections}, {"alerts", Place::alerts},    {"compare", Place::compare},
-            {"palette", Place::palette},         {"add apps", Place::addApps},
+            {"history", Place::history},
+            {"deals", Place::deals},
+            {"developer page", Place::developer},
+            {"more by", Place::moreBy},
+            {"search", Place::search},
+            {"top charts", Place::topCharts},
+            {"watchlist", Place::watchlist},
+            {"collections", Place::collections},
+            {"alerts", Place::alerts},
+            {"compare", Place::compare},
+            {"palette", Place::palette},
+            {"add apps", Place::addApps},
         };
-        const std::vector<std::pair<const char*, Act>> acts = {
-            {"Watch", Act::watch}, {"Add to Collection", Act::collection}, {"in-app purchases", Act::purchases}};
+        const std::vector<std::pair<const char*, Act>> acts = {{"Watch", Act::watch},
+                                                               {"Add to Collection", Act::collection},
+                                                               {"Add to Compare", Act::compare},
+                                                               {"in-app purchases", Act::purchases}};
         const std::vector<std::pair<const char*, Sold>> apps = {
             {"an iPhone app", Sold::iphone}, {"a Mac app", Sold::mac}, {"an iPad app", Sold::ipad}};
         for (const auto& [placeName, place] : places) {
             for (const auto& [actName, what] : acts) {
                 // The watchlist's app is watched already: Watch there takes it off.
                 if (place == Place::watchlist && what == Act::watch) {
+                    continue;
+                }
+                // Compare holds the app already; the palette, a collection's apps and the alerts offer no row
+                // menu with Add to Compare.
+                if (what == Act::compare &&
+                    (place == Place::compare || place == Place::palette || place == Place::collections ||
+                     place == Place::addApps || place == Place::alerts)) {
                     continue;
                 }
                 for (const auto& [appName, app] : apps) {

@@ -385,6 +385,8 @@ private slots:
         QVERIFY(DeveloperAppTileDelegate::showsPriceInGreen(app));
         QCOMPARE(app.priceText(), std::string("Gratis"));
         app.price.reset();
+        QVERIFY2(!DeveloperAppTileDelegate::showsPriceInGreen(app), "a store text without an amount is no price");
+        app.formattedPrice.reset();
         QVERIFY(DeveloperAppTileDelegate::showsPriceInGreen(app));
     }
 

@@ -2,6 +2,7 @@
 
 #include "models/FileNames.h"
 #include "models/MonetizationModel.h"
+#include "models/StorePrice.h"
 #include "models/UserLocale.h"
 
 #include <QCoreApplication>
@@ -95,7 +96,7 @@ QString monetizationText(MonetizationModel model)
 
 bool isFree(const ITunesApp& app)
 {
-    return !app.price || *app.price == 0;
+    return StorePrice::isFree(app.price, app.formattedPrice);
 }
 
 using ValueOf = QString (*)(const CompareEntry&, const std::vector<InAppPurchase>*);

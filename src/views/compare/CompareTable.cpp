@@ -8,6 +8,7 @@
 #include "components/TabularDigits.h"
 #include "components/Theme.h"
 #include "components/ToolTipText.h"
+#include "models/StorePrice.h"
 #include "views/compare/CompareColumnTitle.h"
 
 #include <QFrame>
@@ -243,7 +244,7 @@ QWidget* CompareTable::headerCell(std::size_t column)
     }
     QLabel* price = textLabel(QString::fromStdString(app.priceText()), cell, Qt::AlignHCenter | Qt::AlignTop);
     price->setFont(sized(11, QFont::Medium));
-    const bool free = !app.price || *app.price == 0;
+    const bool free = StorePrice::isFree(app.price, app.formattedPrice);
     if (!onPaper() && free) {
         tint(*price, Theme::green(palette()));
     }

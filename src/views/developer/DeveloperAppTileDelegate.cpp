@@ -8,6 +8,7 @@
 #include "components/Symbols.h"
 #include "components/Theme.h"
 #include "components/ToolTipText.h"
+#include "models/StorePrice.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -59,7 +60,7 @@ std::optional<QString> DeveloperAppTileDelegate::ratingText(const ITunesApp& app
 
 bool DeveloperAppTileDelegate::showsPriceInGreen(const ITunesApp& app)
 {
-    return !app.price || *app.price == 0;
+    return StorePrice::isFree(app.price, app.formattedPrice);
 }
 
 void DeveloperAppTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

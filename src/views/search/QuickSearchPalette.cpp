@@ -13,6 +13,7 @@
 #include "components/StoreFailureNote.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
+#include "models/StorePrice.h"
 #include "services/AppDatabase.h"
 #include "services/ITunesClient.h"
 
@@ -64,7 +65,7 @@ void QuickSearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     content.setLeft(content.left() + kIconSize + 10);
 
     const QColor text = highlighted ? palette.color(QPalette::HighlightedText) : Theme::primary(palette);
-    const bool free = !app->price || *app->price == 0;
+    const bool free = StorePrice::isFree(app->price, app->formattedPrice);
     const QFont priceFont = Theme::font(Theme::TextStyle::caption, QFont::Medium);
     const QString price = QString::fromStdString(app->priceText());
     painter->setFont(priceFont);

@@ -18,6 +18,7 @@
 #include "components/TintedSymbol.h"
 #include "components/ToolTipText.h"
 #include "components/WholeLineLabel.h"
+#include "models/StorePrice.h"
 #include "models/Storefront.h"
 #include "platform/MaintenanceSettings.h"
 #include "views/detail/AppDetailState.h"
@@ -384,7 +385,7 @@ QBoxLayout* DetailHeader::priceRow(const Shown& shown, QWidget* identity)
 {
     const ITunesApp& app = shown.app;
     auto* line = row(12);
-    const bool isFree = !app.price || *app.price == 0;
+    const bool isFree = StorePrice::isFree(app.price, app.formattedPrice);
     auto* price = DetailText::label(QString::fromStdString(app.priceText()), Style::title3,
                                     isFree ? Tone::success : Tone::primary, identity, QFont::DemiBold);
     price->setObjectName(QStringLiteral("headerPrice"));
