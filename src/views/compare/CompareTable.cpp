@@ -185,7 +185,7 @@ void CompareTable::showHeader(const Header& header, const CompareEntry& entry)
     header.title->setToolTip(CompareColumnTitle::tr("Open %1").arg(name));
     header.artwork->setUrl(AppArtwork::artworkUrl(entry.app));
     header.price->setText(ShownText::line(QString::fromStdString(entry.app.priceText())));
-    if (!entry.app.price || *entry.app.price == 0) {
+    if (StorePrice::isFree(entry.app.price, entry.app.formattedPrice)) {
         tint(*header.price, Theme::green(palette()));
     } else {
         // The colour of the window round it, in light and dark alike.
